@@ -1,0 +1,53 @@
+# Kelvo — the two everyday commands are `make run` and `make test`.
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+DEMO       ?= $(BUILD)/demo-data
+CMAKE_GEN  := -G Ninja
+
+.PHONY: help deps configure build run test asan fuzz bench clean
+
+help:
+	@echo "make run      install missing packages, build, create a demo data folder and show it"
+	@echo "make test     install missing packages, build and run every test (ctest)"
+	@echo "make asan     build and run the tests under AddressSanitizer and UBSan (build-asan/)"
+	@echo "make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (default 60)"
+	@echo "make bench    build and run the benchmarks in bench/"
+	@echo "make clean    remove the build folders"
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ ! -f "$(DEMO)/tdat9.bin" ]; then \
+	  echo "Creating a demo data folder in $(DEMO)"; \
+	  $(BUILD)/src/cli/kelvo-cli demo "$(DEMO)"; \
+	fi
+	$(BUILD)/src/cli/kelvo-cli --data "$(DEMO)" info
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+asan: deps
+	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	bash tests/fuzz/run_all.sh build-fuzz $(FUZZ_SECONDS)
+
+bench: build
+	$(BUILD)/bench/kelvo-bench
+
+clean:
+	rm -rf $(BUILD) build-asan build-fuzz

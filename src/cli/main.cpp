@@ -1,0 +1,8 @@
+#include "cli/cli.hpp"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    return kelvo::cli::run(argc, argv, std::cout, std::cerr);
+}

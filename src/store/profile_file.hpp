@@ -1,0 +1,48 @@
+#pragma once
+// A sectioned key=value profile file with the semantics of the classic profile API:
+// case-insensitive section and key lookup, an empty section name allowed, sections, keys,
+// comments and order that this program does not know are kept as they were.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+class CProfileFile {
+public:
+    // Parses profile text. UTF-8 is taken as it is; text that is not valid UTF-8 is read as
+    // CP1252 (files written on the original platform). CR LF and LF line ends are accepted.
+    void parse(std::string_view text);
+    // The file's text, UTF-8 with CR LF line ends.
+    std::string serialize() const;
+
+    // nullopt when the file is missing (the profile is then empty).
+    bool loadFrom(const std::filesystem::path& path);
+
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // Like GetPrivateProfileInt: leading blanks, optional sign, the leading digits; the default
+    // when the key is missing or holds no number.
+    int getInt(std::string_view section, std::string_view key, int def) const;
+    std::string getString(std::string_view section, std::string_view key, std::string_view def = {}) const;
+    void setString(std::string_view section, std::string_view key, std::string_view value);
+    void setInt(std::string_view section, std::string_view key, int value);
+    void removeKey(std::string_view section, std::string_view key);
+
+    bool empty() const { return lines_.empty(); }
+
+private:
+    struct Line {
+        std::string text;     // the raw line for comments and blank lines
+        std::string section;  // the section the line belongs to
+        std::string key;      // empty for non key lines
+        std::string value;
+        bool isHeader = false;
+    };
+    int findKey(std::string_view section, std::string_view key) const;
+    int sectionEnd(std::string_view section) const; // index after the last line of the section, -1 if absent
+    std::vector<Line> lines_;
+};
+
+} // namespace kelvo

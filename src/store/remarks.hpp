@@ -1,0 +1,72 @@
+#pragma once
+// Monthly remarks: remark9.dat (48-byte entries, entry 0 a zero header), the in-memory remark
+// table and the undo copy rmkundo.dat.
+#include "base/file_io.hpp"
+#include "store/data_folder.hpp"
+#include "store/record.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+inline constexpr int kRemarkEntrySize = 48;
+inline constexpr int kRemarkCapacity = 3900;   // table entries, index 0 included
+inline constexpr int kRemarkTextWidth = 44;    // at most 43 characters
+inline constexpr const char* kRemarkFile = "remark9.dat";
+inline constexpr const char* kRemarkUndoFile = "rmkundo.dat";
+
+struct CRemark {
+    std::array<uint8_t, kRemarkEntrySize> b{};
+
+    std::string text() const { return fieldText(b.data(), kRemarkTextWidth); } // CP1252
+    void setText(std::string_view cp1252) { setFieldText(b.data(), kRemarkTextWidth, cp1252); }
+    uint8_t monthNumber() const { return b[44]; } // 1-12, 0 = free
+    void setMonthNumber(uint8_t v) { b[44] = v; }
+    uint8_t slot() const { return b[45]; }
+    void setSlot(uint8_t v) { b[45] = v; }
+    uint16_t id() const { return getU16(b.data() + 46); }
+    void setId(uint16_t v) { putU16(b.data() + 46, v); }
+    bool isFree() const { return monthNumber() == 0 || id() <= 10; }
+};
+
+class CRemarkTable {
+public:
+    CRemarkTable() { clear(); }
+
+    // Only the header entry remains.
+    void clear();
+    int size() const { return static_cast<int>(entries_.size()); } // header included
+    bool full() const { return size() >= kRemarkCapacity; }
+    const CRemark& at(int i) const { return entries_[static_cast<size_t>(i)]; }
+    CRemark& at(int i) { return entries_[static_cast<size_t>(i)]; }
+
+    // Load with compaction (opening and reload, after the undo copy is made): clears every
+    // person's Remark words, compacts remark9.dat when it is longer than 143 bytes, reads it into
+    // the table and links each remark to its person (records[0] is the header).
+    void load(const CDataFolder& folder, std::vector<CRecord>& records);
+
+    // The save rule: every table entry overwrites the file's entry of the same id, month and
+    // slot, else the first entry with an empty text, else it is appended. False when the file
+    // could not be written.
+    bool save(const CDataFolder& folder) const;
+
+    // Index of the table entry for (id, month number 1-12, slot), 0 when none.
+    int find(uint16_t id, int monthNumber, int slot) const;
+    // Appends an entry; its index, or 0 when the table is full.
+    int add(const CRemark& r);
+
+    // The save rule applied to the bytes of a remark file (used by save and the version-7
+    // conversion). An empty or short file first gets its zero header.
+    static void storeInFile(Bytes& file, const CRemark& entry);
+
+    static bool makeUndoCopy(const CDataFolder& folder);     // remark9.dat -> rmkundo.dat
+    static bool restoreFromUndo(const CDataFolder& folder);  // rmkundo.dat -> remark9.dat
+    static void removeUndo(const CDataFolder& folder);
+
+private:
+    std::vector<CRemark> entries_;
+};
+
+} // namespace kelvo

@@ -1,0 +1,66 @@
+#include "support/test_support.hpp"
+
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace kelvo::test {
+
+CTempFolder::CTempFolder()
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    path_ = fs::temp_directory_path() / ("kelvo-test-" + std::to_string(rng()));
+    fs::create_directories(path_);
+}
+
+CTempFolder::~CTempFolder()
+{
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+void CTempFolder::write(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
+    fs::create_directories((path_ / name).parent_path());
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> CTempFolder::read(const std::string& name) const
+{
+    std::ifstream in(path_ / name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool CTempFolder::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+std::string shiftedForDisk(const std::string& plain, bool nameField, bool addrField)
+{
+    std::string out = plain;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto b = static_cast<uint8_t>(out[i]);
+        if (b == 204 && (nameField || (addrField && i <= 29)))
+            continue;
+        out[i] = static_cast<char>(static_cast<uint8_t>(b + i + 52));
+    }
+    return out;
+}
+
+CDiskRecord diskHeader(const std::string& password)
+{
+    CDiskRecord h;
+    h.fname(password).lname("A");
+    return h;
+}
+
+std::vector<uint8_t> mainFile(const std::vector<CDiskRecord>& records)
+{
+    std::vector<uint8_t> out;
+    for (const auto& r : records)
+        out.insert(out.end(), r.bytes().begin(), r.bytes().end());
+    return out;
+}
+
+} // namespace kelvo::test
