@@ -27,6 +27,9 @@ public:
     // The password question: the implementation compares what is typed with the stored
     // password (exact, case-sensitive) and returns whether it was accepted.
     virtual bool askPassword(std::string_view prompt, std::string_view storedPassword) = 0;
+    // A small please-wait window while long work runs (saving); hidden again by endBusy.
+    virtual void beginBusy(std::string_view /*text*/) {}
+    virtual void endBusy() {}
 };
 
 class CClock {

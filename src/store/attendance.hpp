@@ -23,8 +23,12 @@ public:
 
     // block 0 midweek, 1 weekend; m month index, s slot 0-2.
     std::string name(int block) const; // CP1252
-    uint16_t week(int block, int k, int m, int s) const { return get(block, 96 + 72 * k, m, s); }
-    void setWeek(int block, int k, int m, int s, uint16_t v) { set(block, 96 + 72 * k, m, s, v); }
+    uint16_t week(int block, int k, int m, int s) const { return k >= 0 && k < 5 ? get(block, 96 + 72 * k, m, s) : 0; }
+    void setWeek(int block, int k, int m, int s, uint16_t v)
+    {
+        if (k >= 0 && k < 5)
+            set(block, 96 + 72 * k, m, s, v);
+    }
     uint16_t meetings(int block, int m, int s) const { return get(block, 456, m, s); }
     void setMeetings(int block, int m, int s, uint16_t v) { set(block, 456, m, s, v); }
     uint16_t total(int block, int m, int s) const { return get(block, 528, m, s); }
@@ -35,13 +39,21 @@ public:
     const std::array<uint8_t, 2 * kAttendanceBlockSize>& raw() const { return raw_; }
 
 private:
+    // Out-of-range places (block 0-1, week 0-4, month 0-11, slot 0-2) read 0 and are not written.
+    static bool valid(int block, int base, int m, int s)
+    {
+        return block >= 0 && block < 2 && base >= 96 && base <= 600 && m >= 0 && m < 12 && s >= 0 && s < 3;
+    }
     uint16_t get(int block, int base, int m, int s) const
     {
+        if (!valid(block, base, m, s))
+            return 0;
         return getU16(raw_.data() + block * kAttendanceBlockSize + base + 6 * m + 2 * s);
     }
     void set(int block, int base, int m, int s, uint16_t v)
     {
-        putU16(raw_.data() + block * kAttendanceBlockSize + base + 6 * m + 2 * s, v);
+        if (valid(block, base, m, s))
+            putU16(raw_.data() + block * kAttendanceBlockSize + base + 6 * m + 2 * s, v);
     }
     std::array<uint8_t, 2 * kAttendanceBlockSize> raw_{};
 };

@@ -16,9 +16,16 @@ using CTotals = std::array<std::array<uint16_t, 9>, 4>;
 class CMonthTable {
 public:
     void clear() { raw_.fill(0); }
-    // Value u of row t for month m and parity p.
-    uint16_t value(int m, int p, int t, int u) const { return getU16(raw_.data() + offset(m, p, t, u)); }
-    void setValue(int m, int p, int t, int u, uint16_t v) { putU16(raw_.data() + offset(m, p, t, u), v); }
+    // Value u of row t for month m and parity p. Out-of-range places read 0 and are not written.
+    uint16_t value(int m, int p, int t, int u) const
+    {
+        return valid(m, p, t, u) ? getU16(raw_.data() + offset(m, p, t, u)) : 0;
+    }
+    void setValue(int m, int p, int t, int u, uint16_t v)
+    {
+        if (valid(m, p, t, u))
+            putU16(raw_.data() + offset(m, p, t, u), v);
+    }
     CTotals totals(int m, int p) const;
     void setTotals(int m, int p, const CTotals& T);
     // The 36 words of month m, slot p, in file order (word k = row k / 9, value k % 9).
@@ -32,6 +39,8 @@ public:
 
 private:
     static int offset(int m, int p, int t, int u) { return 144 * m + 36 * t + 4 * u + 2 * p; }
+    static bool validSlot(int m, int p) { return m >= 0 && m < 12 && p >= 0 && p < 2; }
+    static bool valid(int m, int p, int t, int u) { return validSlot(m, p) && t >= 0 && t < 4 && u >= 0 && u < 9; }
     std::array<uint8_t, kMonthTableSize> raw_{};
 };
 

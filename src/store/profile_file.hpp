@@ -18,7 +18,7 @@ public:
     // The file's text, UTF-8 with CR LF line ends.
     std::string serialize() const;
 
-    // nullopt when the file is missing (the profile is then empty).
+    // false when the file is missing or cannot be read (the profile is then empty).
     bool loadFrom(const std::filesystem::path& path);
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
@@ -39,7 +39,11 @@ private:
         std::string key;      // empty for non key lines
         std::string value;
         bool isHeader = false;
+        bool noSection = false;   // before the first section header: found under no section name
+        std::string sectionFold;  // section and key folded for the case-insensitive comparison
+        std::string keyFold;
     };
+    static std::string fold(std::string_view s);
     int findKey(std::string_view section, std::string_view key) const;
     int sectionEnd(std::string_view section) const; // index after the last line of the section, -1 if absent
     std::vector<Line> lines_;

@@ -16,6 +16,8 @@ inline constexpr int kRemarkCapacity = 3900;   // table entries, index 0 include
 inline constexpr int kRemarkTextWidth = 44;    // at most 43 characters
 inline constexpr const char* kRemarkFile = "remark9.dat";
 inline constexpr const char* kRemarkUndoFile = "rmkundo.dat";
+inline constexpr int kRemarkMinLoadSize = 144; // a file of 143 bytes or less is left alone
+inline constexpr int kRemarkLoadLimit = 3898;  // entries read after the header at load
 
 struct CRemark {
     std::array<uint8_t, kRemarkEntrySize> b{};
@@ -29,6 +31,14 @@ struct CRemark {
     uint16_t id() const { return getU16(b.data() + 46); }
     void setId(uint16_t v) { putU16(b.data() + 46, v); }
     bool isFree() const { return monthNumber() == 0 || id() <= 10; }
+};
+
+// What the last load found; the caller may tell the user (texts kTableCut, kCannotCreate).
+struct CRemarkLoadInfo {
+    bool compacted = false;     // the file was longer than 143 bytes and was compacted
+    bool rewritten = false;     // the compacted file differed from the old one and was written
+    bool rewriteFailed = false; // writing it failed (the table still comes from the compacted entries)
+    int entriesNotLoaded = 0;   // entries beyond the load limit: kept in the file, not in the table
 };
 
 class CRemarkTable {
@@ -47,6 +57,8 @@ public:
     // the table and links each remark to its person (records[0] is the header).
     void load(const CDataFolder& folder, std::vector<CRecord>& records);
 
+    const CRemarkLoadInfo& lastLoad() const { return lastLoad_; }
+
     // The save rule: every table entry overwrites the file's entry of the same id, month and
     // slot, else the first entry with an empty text, else it is appended. False when the file
     // could not be written.
@@ -59,14 +71,22 @@ public:
 
     // The save rule applied to the bytes of a remark file (used by save and the version-7
     // conversion). An empty or short file first gets its zero header.
+    // Entry 0 (the header) is never matched or reused. A trailing part entry is dropped.
     static void storeInFile(Bytes& file, const CRemark& entry);
+    // Number (1 …) of the file's first entry with that id, month number and slot; 0 when none.
+    static int findInFile(const Bytes& file, uint16_t id, int monthNumber, int slot);
 
-    static bool makeUndoCopy(const CDataFolder& folder);     // remark9.dat -> rmkundo.dat
-    static bool restoreFromUndo(const CDataFolder& folder);  // rmkundo.dat -> remark9.dat
+    // remark9.dat -> rmkundo.dat. When there is no remark9.dat the undo copy is an empty file,
+    // so that restoring removes a remark9.dat created later.
+    static bool makeUndoCopy(const CDataFolder& folder);
+    // rmkundo.dat -> remark9.dat (an empty undo copy removes remark9.dat). Without an undo copy
+    // nothing is touched and the result is false.
+    static bool restoreFromUndo(const CDataFolder& folder);
     static void removeUndo(const CDataFolder& folder);
 
 private:
     std::vector<CRemark> entries_;
+    CRemarkLoadInfo lastLoad_;
 };
 
 } // namespace kelvo

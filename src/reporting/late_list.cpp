@@ -1,0 +1,71 @@
+#include "reporting/late_list.hpp"
+
+#include "reporting/calendar.hpp"
+
+#include <unordered_map>
+
+namespace kelvo {
+
+void CLateList::record(uint16_t id, uint8_t lateMonth, uint8_t countedIn)
+{
+    for (int i = size() - 1; i >= 0; --i) {
+        if (entries_[static_cast<size_t>(i)].id == id && entries_[static_cast<size_t>(i)].month == lateMonth) {
+            entries_.erase(entries_.begin() + i);
+            entries_.push_back({id, lateMonth, countedIn});
+            return;
+        }
+    }
+    if (size() < kLateListCapacity)
+        entries_.push_back({id, lateMonth, countedIn});
+}
+
+bool CLateList::contains(uint16_t id, uint8_t lateMonth) const
+{
+    for (const auto& e : entries_)
+        if (e.id == id && e.month == lateMonth)
+            return true;
+    return false;
+}
+
+void CLateList::rebuild(const std::vector<CRecord>& records, int R, int yy)
+{
+    entries_.clear();
+    int k = R;
+    int q = ((yy % 2) + 2) % 2;
+    for (int j = 0; j < 6; ++j) {
+        k = k - 1;
+        if (k < 0)
+            k = 11;
+        if (k == 11)
+            q ^= 1;
+        for (size_t i = 1; i < records.size(); ++i) {
+            if (size() >= kLateListRebuildLimit)
+                return;
+            const CRecord& r = records[i];
+            if (r.list() == kListActive && r.byte(field::latemark, k, q) == R + 1)
+                entries_.push_back({r.id(), static_cast<uint8_t>(k), static_cast<uint8_t>(R + 1)});
+        }
+    }
+}
+
+void CLateList::writeLatemarks(std::vector<CRecord>& records, int R, int yy) const
+{
+    std::unordered_map<uint16_t, size_t> byId;
+    for (size_t i = 1; i < records.size(); ++i) {
+        CRecord& r = records[i];
+        for (int m = 0; m < 12; ++m)
+            for (int p = 0; p < 3; ++p)
+                if (r.byte(field::latemark, m, p) == R + 1)
+                    r.setByte(field::latemark, m, p, 0);
+        if (r.id() > 9)
+            byId.emplace(r.id(), i);
+    }
+    for (const auto& e : entries_) {
+        auto it = byId.find(e.id);
+        if (it == byId.end() || e.month > 11)
+            continue;
+        records[it->second].setByte(field::latemark, e.month, parityOf(e.month, R, yy), e.countedIn);
+    }
+}
+
+} // namespace kelvo

@@ -1,0 +1,43 @@
+#pragma once
+// The late-report list: reports entered for a month before the report month, counted in the
+// month in which they were entered.
+#include "store/record.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace kelvo {
+
+inline constexpr int kLateListCapacity = 250;
+inline constexpr int kLateListRebuildLimit = 200;
+
+struct CLateEntry {
+    uint16_t id = 0;
+    uint8_t month = 0;     // month index of the month the report belongs to
+    uint8_t countedIn = 0; // report month index + 1 when it was entered
+    friend bool operator==(const CLateEntry&, const CLateEntry&) = default;
+};
+
+class CLateList {
+public:
+    void clear() { entries_.clear(); }
+    int size() const { return static_cast<int>(entries_.size()); }
+    const std::vector<CLateEntry>& entries() const { return entries_; }
+
+    // Records a late report: a new entry goes after the last; an earlier entry for the same id
+    // and month is removed. At 250 entries a new one is lost.
+    void record(uint16_t id, uint8_t lateMonth, uint8_t countedIn);
+    bool contains(uint16_t id, uint8_t lateMonth) const;
+
+    // Rebuild from the latemark bytes of the six months before the report month R of report
+    // year yy (active persons only, at most 200 entries).
+    void rebuild(const std::vector<CRecord>& records, int R, int yy);
+    // Writes the list into the latemark bytes: every byte equal to R + 1 is cleared, then set
+    // again from the entries.
+    void writeLatemarks(std::vector<CRecord>& records, int R, int yy) const;
+
+private:
+    std::vector<CLateEntry> entries_;
+};
+
+} // namespace kelvo

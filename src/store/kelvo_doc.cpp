@@ -1,0 +1,692 @@
+#include "store/kelvo_doc.hpp"
+
+#include "base/codec.hpp"
+#include "base/format.hpp"
+#include "base/strings.hpp"
+#include "reporting/month_totals.hpp"
+#include "store/marks.hpp"
+#include "store/v7_side.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace kelvo {
+
+namespace {
+
+std::string utf8(std::string_view cp1252) { return cp1252ToUtf8(cp1252); }
+
+const char* fieldLabel(const CTextField* f)
+{
+    if (f == &field::fname) return "Etunimi";
+    if (f == &field::lname) return "Sukunimi";
+    if (f == &field::addr) return "Osoite";
+    if (f == &field::phone) return "Kotipuhelin";
+    if (f == &field::phone2) return "Matkapuhelin";
+    if (f == &field::phone3) return "Työpuhelin";
+    if (f == &field::bapdate) return "Kastepäivä";
+    if (f == &field::birdate) return "Syntymäaika";
+    return f->name;
+}
+
+} // namespace
+
+CKelvoDoc::CKelvoDoc(CPrompter& prompter, const CClock& clock) : prompter_(prompter), clock_(clock)
+{
+    records_.push_back(makeHeaderRecord());
+}
+
+CKelvoDoc::~CKelvoDoc() = default;
+
+void CKelvoDoc::reportWriteFailure(const std::string& path)
+{
+    failedWrites_.push_back(path);
+    prompter_.message(formatText(txt::kCannotCreate, {path}), CPrompter::Icon::Error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+bool CKelvoDoc::open(const fs::path& dataFolder)
+{
+    modified_ = false;
+    previousMonthView_ = false;
+    readOnly_ = false;
+    converted_ = false;
+    settings_ = CSettings{};
+    settings_.language = std::string(txt::kLanguage);
+
+    std::error_code ec;
+    if (!fs::is_directory(dataFolder, ec)) {
+        prompter_.message("Tietokansiota ei löydy: " + dataFolder.string(), CPrompter::Icon::Error);
+        return false;
+    }
+    folder_ = CDataFolder(fs::absolute(dataFolder, ec));
+    folder_.setWriteFailureHandler([this](const std::string& p) { reportWriteFailure(p); });
+
+    profile_ = CProfileFile{};
+    profile_.loadFrom(folder_.file(kProfileFile));
+    settings_.read(profile_);
+    settings_.readBlock(folder_);
+
+    establishReportMonth();
+
+    records_.clear();
+    records_.reserve(kRecordCapacity);
+    idIndex_.reserve(kRecordCapacity);
+
+    extensions_.load(folder_);
+    const bool wasConverted = loadMainFile();
+    if (wasConverted)
+        appendV7ListFiles();
+    unshiftIfNeeded();
+    sort();
+    bool truncated = false;
+    appointments_.load(folder_, &truncated);
+    if (truncated)
+        prompter_.message(formatText(txt::kTableCut, {kAppointmentFile, std::to_string(kAppointmentCapacity)}),
+                          CPrompter::Icon::Warning);
+    rebuildIndexes();
+    repairDuplicateIds();
+    validateExtensionLinks();
+
+    // The password comes before anything is written to the folder, so a wrong one leaves
+    // every file as it was.
+    if (!checkPassword(false)) {
+        records_.clear();
+        records_.push_back(makeHeaderRecord());
+        return false;
+    }
+    if (profileChangedAtOpen_) {
+        const std::string ini = profile_.serialize();
+        folder_.write(kProfileFile, ini.data(), ini.size());
+        profileChangedAtOpen_ = false;
+    }
+
+    loadSideTablesAfterSort();
+
+    if (wasConverted) {
+        if (folder_.exists("meeting.dat"))
+            prompter_.message(txt::kMeetingNotConverted, CPrompter::Icon::Information);
+        const int R = reportMonthIndex();
+        header().setMonthState(R, header().word(field::Remark, R, reportParity()) == reportYear() ? 1 : 2);
+    }
+
+    attendance_.load(folder_);
+    CRemarkTable::makeUndoCopy(folder_);
+    remarks_.load(folder_, records_);
+    findAvailableArchives();
+    countReportMonth();
+    open_ = true;
+
+    if (!settings_.noNotice) {
+        prompter_.message(std::string(txt::kNotice1) + "  " + std::string(txt::kNotice2) + "  "
+                              + std::string(txt::kNotice3),
+                          CPrompter::Icon::Information);
+    }
+    warnAboutExportFiles();
+    return true;
+}
+
+void CKelvoDoc::establishReportMonth()
+{
+    today_ = clock_.today();
+    profileChangedAtOpen_ = settings_.applyEarlyStart(today_, profile_) || profileChangedAtOpen_;
+    if (today_.year > 2000)
+        todayYear2_ = twoDigitYear(today_.year);
+    reportMonth_ = reportMonthFor(today_.year, today_.month);
+    defaultReportMonth_ = reportMonth_;
+    if (settings_.language != "ptg")
+        settings_.firstNameFirst = 0;
+}
+
+bool CKelvoDoc::checkPassword(bool askOld)
+{
+    const std::string stored = header().text(field::fname);
+    if (stored == " ")
+        return true;
+    return prompter_.askPassword(askOld ? txt::kAskOldPassword : txt::kAskPassword, utf8(stored));
+}
+
+bool CKelvoDoc::passwordSet() const { return header().text(field::fname) != " "; }
+
+void CKelvoDoc::findAvailableArchives()
+{
+    archives_.fill(false);
+    if (previousMonthView_)
+        return;
+    const fs::path roll = findInFolder(folder_.root(), "Roll");
+    const int R = defaultReportMonth_.index();
+    for (int k = 1; k <= 6; ++k) {
+        int n = R - k + 1;
+        if (n <= 0)
+            n += 12;
+        const fs::path dir = findInFolder(roll, "Kv9_" + std::to_string(n));
+        archives_[static_cast<size_t>(k - 1)] = fileExists(findInFolder(dir, kMainFile));
+    }
+}
+
+void CKelvoDoc::countReportMonth()
+{
+    const int R = reportMonthIndex();
+    totals_ = countMonth(records_, lists_[kListActive], lateList_, R, reportYear());
+    if (header().monthState(R) == 1)
+        monthTable_.setTotals(R, reportParity(), totals_);
+}
+
+void CKelvoDoc::warnAboutExportFiles()
+{
+    // Filled in with the exports: until then no export files exist to warn about.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading the main file
+
+bool CKelvoDoc::loadMainFile()
+{
+    bool convertedNow = false;
+    const bool keepRecords = reportMonth_ != defaultReportMonth_ && !previousMonthView_ && count() > 0;
+    if (!keepRecords) {
+        records_.clear();
+        const uint64_t limit = static_cast<uint64_t>(kRecordCapacity) * kRecordSize;
+        auto main = folder_.read(kMainFile, limit);
+        if (main && main->fileSize > static_cast<uint64_t>(kMainFileMinSize)) {
+            const size_t whole = main->data.size() / kRecordSize;
+            for (size_t i = 0; i < whole; ++i) {
+                CRecord r;
+                std::memcpy(r.data(), main->data.data() + i * kRecordSize, kRecordSize);
+                normaliseNeedbits(r);
+                records_.push_back(r);
+            }
+            const uint64_t recordsInFile = main->fileSize / kRecordSize;
+            if (recordsInFile > static_cast<uint64_t>(kRecordCapacity)) {
+                readOnly_ = true;
+                readOnlyReason_ = formatText(txt::kOverCapacity, {std::to_string(recordsInFile),
+                                                                  std::to_string(kRecordCapacity)});
+                prompter_.message(readOnlyReason_, CPrompter::Icon::Warning);
+            } else if (main->fileSize % kRecordSize != 0) {
+                prompter_.message(formatText("Tiedoston %1 lopussa on %2 tavua, jotka eivät muodosta kokonaista "
+                                             "tietuetta. Ne jätetään pois seuraavassa tallennuksessa.",
+                                             {kMainFile, std::to_string(main->fileSize % kRecordSize)}),
+                                  CPrompter::Icon::Warning);
+            }
+        } else if (auto v7 = folder_.read(kV7MainFile, static_cast<uint64_t>(kRecordCapacity) * kV7RecordSize + 1)) {
+            if (v7->data.size() >= static_cast<size_t>(kV7RecordSize)) {
+                readV7Main(*v7);
+                convertedNow = true;
+                converted_ = true;
+                modified_ = true;
+            }
+        }
+    }
+
+    const int R = reportMonthIndex();
+    if (!records_.empty()) {
+        const CRecord& h = records_[0];
+        lastEnteredId_ = (h.u16(field::servicebits) & 0xF) == R + 1 ? h.u16(field::statusmonth) : 0;
+    } else {
+        lastEnteredId_ = 0;
+    }
+    lateList_.clear();
+
+    if (!records_.empty()) {
+        if (convertedNow) {
+            monthTable_.clear();
+            CV7SideContext ctx;
+            ctx.reportMonth = R;
+            ctx.reportYear2 = reportYear();
+            ctx.todayMonth = today_.month;
+            ctx.headerRemarkOfReportSlot = records_[0].word(field::Remark, R, reportParity());
+            convertV7Remarks(folder_, ctx);
+            convertV7Cards(folder_, monthTable_, ctx);
+            convertV7LateMarks(folder_, records_, ctx);
+        }
+        lateList_.rebuild(records_, R, reportYear());
+        if (!convertedNow) {
+            monthTable_.clear();
+            monthTable_.load(folder_);
+        }
+        groups_.clear();
+        if (groups_.load(folder_) == CGroupTable::LoadResult::ConvertedOld)
+            modified_ = true;
+    }
+    if (records_.empty()) {
+        records_.push_back(makeHeaderRecord());
+        groups_.clear();
+    }
+    // Sorting and the marks wait until the texts are unshifted (the caller sorts).
+    return convertedNow;
+}
+
+void CKelvoDoc::readV7Main(const CReadResult& file)
+{
+    CV7Context ctx{todayYear2_, today_.month, reportMonthIndex(), reportYear()};
+    const uint8_t* h = file.data.data();
+    const auto T = v7MonthYearTable(h, ctx);
+    const size_t whole = std::min<size_t>(file.data.size() / kV7RecordSize, kRecordCapacity);
+    for (size_t i = 0; i < whole; ++i)
+        records_.push_back(convertV7Record(file.data.data() + i * kV7RecordSize, T, ctx, i == 0));
+    if (file.fileSize / kV7RecordSize > static_cast<uint64_t>(kRecordCapacity)) {
+        readOnly_ = true;
+        readOnlyReason_ = formatText(txt::kOverCapacity, {std::to_string(file.fileSize / kV7RecordSize),
+                                                          std::to_string(kRecordCapacity)});
+        prompter_.message(readOnlyReason_, CPrompter::Icon::Warning);
+    }
+    v7Table_ = T;
+}
+
+void CKelvoDoc::appendV7ListFiles()
+{
+    struct ListFile {
+        const char* name;
+        uint8_t kind;
+    };
+    static constexpr ListFile kFiles[] = {
+        {"tinac7.dat", kListInactive}, {"tmove7.dat", kListMoved},
+        {"tnopu7.dat", kListBibleStudent}, {"tdele7.dat", kListDeleted}};
+    CV7Context ctx{todayYear2_, today_.month, reportMonthIndex(), reportYear()};
+    for (const auto& lf : kFiles) {
+        auto f = folder_.read(lf.name, static_cast<uint64_t>(kV7ListFileLimit) * kV7RecordSize);
+        if (!f)
+            continue;
+        const size_t whole = f->data.size() / kV7RecordSize;
+        if (f->fileSize / kV7RecordSize > static_cast<uint64_t>(kV7ListFileLimit))
+            prompter_.message(formatText(txt::kListFileCut, {lf.name, std::to_string(kV7ListFileLimit)}),
+                              CPrompter::Icon::Warning);
+        for (size_t i = 0; i < whole; ++i) {
+            CRecord r = convertV7Record(f->data.data() + i * kV7RecordSize, v7Table_, ctx, false);
+            r.setList(lf.kind);
+            if (!append(r)) {
+                prompter_.message(formatText(txt::kListFileCut, {lf.name, std::to_string(i)}),
+                                  CPrompter::Icon::Warning);
+                break;
+            }
+        }
+    }
+}
+
+void CKelvoDoc::unshiftIfNeeded()
+{
+    if (header().text(field::lname) != "A")
+        for (auto& r : records_)
+            shiftText(r, -1);
+}
+
+void CKelvoDoc::validateExtensionLinks()
+{
+    for (int i = 1; i < count(); ++i) {
+        CRecord& r = record(i);
+        const uint16_t x = r.u16(field::xten);
+        if (x != 0 && !extensions_.read(x, r.id())) {
+            r.setU16(field::xten, 0);
+            modified_ = true;
+        }
+    }
+}
+
+void CKelvoDoc::loadSideTablesAfterSort()
+{
+    emergency_.load(folder_, records_, !previousMonthView_);
+    specialNeeds_.load(folder_);
+    moveMarksIn(folder_, records_);
+}
+
+bool CKelvoDoc::append(const CRecord& r)
+{
+    if (count() >= kRecordCapacity)
+        return false;
+    records_.push_back(r);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order
+
+std::string CKelvoDoc::sortName(int i) const
+{
+    return kelvo::displayName(record(i), !settings_.firstNameFirst || settings_.lastNameFirstPrint(),
+                              settings_.language);
+}
+
+std::string CKelvoDoc::displayName(int i, bool lastNameFirst) const
+{
+    if (i <= 0 || i >= count())
+        return {};
+    return kelvo::displayName(record(i), lastNameFirst || settings_.lastNameFirstPrint(), settings_.language);
+}
+
+int CKelvoDoc::compare(int i, int j) const
+{
+    if (record(i).list() == kListCircuitOverseer)
+        return 1;
+    if (record(j).list() == kListCircuitOverseer)
+        return -1;
+    return collator_.compare(sortName(i), sortName(j));
+}
+
+void CKelvoDoc::swap(int i, int j)
+{
+    std::swap(records_[static_cast<size_t>(i)], records_[static_cast<size_t>(j)]);
+}
+
+void CKelvoDoc::sort()
+{
+    // The straight insertion sort, run on cached collation keys and a permutation so that a
+    // large data set does not move 816-byte records around for every step.
+    const int n = count();
+    if (n < 3)
+        return;
+    std::vector<std::string> keys(static_cast<size_t>(n));
+    std::vector<char> co(static_cast<size_t>(n));
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 1; i < n; ++i) {
+        keys[static_cast<size_t>(i)] = collator_.sortKey(sortName(i));
+        co[static_cast<size_t>(i)] = record(i).list() == kListCircuitOverseer;
+        order[static_cast<size_t>(i)] = i;
+    }
+    auto cmp = [&](int a, int b) {
+        const int x = order[static_cast<size_t>(a)], y = order[static_cast<size_t>(b)];
+        if (co[static_cast<size_t>(x)])
+            return 1;
+        if (co[static_cast<size_t>(y)])
+            return -1;
+        const int c = keys[static_cast<size_t>(x)].compare(keys[static_cast<size_t>(y)]);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    for (int b = 2; b < n; ++b) {
+        if (cmp(b - 1, b) <= 0)
+            continue;
+        for (int c = b; c >= 2; --c)
+            if (cmp(c - 1, c) > 0)
+                std::swap(order[static_cast<size_t>(c - 1)], order[static_cast<size_t>(c)]);
+    }
+    std::vector<CRecord> sorted;
+    sorted.reserve(records_.capacity());
+    sorted.push_back(records_[0]);
+    for (int i = 1; i < n; ++i)
+        sorted.push_back(records_[static_cast<size_t>(order[static_cast<size_t>(i)])]);
+    records_.swap(sorted);
+}
+
+void CKelvoDoc::moveRecord(int from, int to)
+{
+    if (from == to)
+        return;
+    CRecord r = records_[static_cast<size_t>(from)];
+    records_.erase(records_.begin() + from);
+    records_.insert(records_.begin() + to, r);
+}
+
+int CKelvoDoc::placeAndCheck(int k, bool check)
+{
+    if (count() == 2 && k == 1)
+        return 1;
+    int stop = -1;
+    for (int i = 1; i < count(); ++i) {
+        if (i == k)
+            continue;
+        const int r = compare(k, i);
+        if (r > 0)
+            continue;
+        if (r < 0) {
+            stop = i;
+            break;
+        }
+        if (check && record(k).list() == kListActive && record(i).list() != kListActive)
+            continue; // a namesake on another list does not count
+        return duplicateHandling(k, i, check) ? 1 : 0;
+    }
+    if (stop >= 0 && stop < k)
+        moveRecord(k, stop);
+    else
+        moveRecord(k, stop >= 0 ? stop - 1 : count() - 1);
+    sort();
+    return 1;
+}
+
+bool CKelvoDoc::duplicateHandling(int k, int i, bool check)
+{
+    const CRecord added = record(k);
+    if (check) {
+        records_.erase(records_.begin() + k);
+        if (k < i)
+            --i;
+    }
+    std::string text = utf8(kelvo::displayName(record(i), false, settings_.language)) + " "
+        + std::string(txt::kDuplicateName) + "\n\n";
+    CPrompter::Answer a;
+    if (check) {
+        text += txt::kReplaceEarlier;
+        a = prompter_.ask(text, CPrompter::Buttons::YesNo, CPrompter::Answer::No);
+    } else {
+        a = prompter_.ask(text, CPrompter::Buttons::Ok, CPrompter::Answer::Ok, CPrompter::Icon::Warning);
+    }
+    if (check && a == CPrompter::Answer::Yes) {
+        record(i) = added;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Indexes
+
+void CKelvoDoc::rebuildIndexes()
+{
+    idIndex_.clear();
+    for (auto& l : lists_)
+        l.clear();
+    coIndex_ = 0;
+    for (int i = 1; i < count(); ++i) {
+        const CRecord& r = record(i);
+        idIndex_.push_back({r.id(), i, r.list()});
+        if (r.list() == kListCircuitOverseer) {
+            if (coIndex_ != 0)
+                prompter_.message(txt::kDuplicateCo, CPrompter::Icon::Warning);
+            coIndex_ = i;
+        }
+    }
+    for (int kind : {1, 2, 4, 3, 0})
+        for (const auto& e : idIndex_)
+            if (e.list == kind)
+                lists_[static_cast<size_t>(kind)].push_back(e.index);
+}
+
+int CKelvoDoc::countList(int kind) const
+{
+    if (kind >= 0 && kind < 5)
+        return static_cast<int>(lists_[static_cast<size_t>(kind)].size());
+    if (kind == kListCircuitOverseer)
+        return coIndex_ != 0 ? 1 : 0;
+    return 0;
+}
+
+int CKelvoDoc::indexOfId(uint16_t id) const
+{
+    if (id < 10)
+        return 0;
+    for (const auto& e : idIndex_)
+        if (e.id == id)
+            return e.index;
+    return 0;
+}
+
+void CKelvoDoc::repairDuplicateIds()
+{
+    std::unordered_set<uint16_t> used;
+    for (const auto& e : idIndex_)
+        used.insert(e.id);
+    std::unordered_set<uint16_t> seen;
+    for (auto& e : idIndex_) {
+        if (seen.insert(e.id).second)
+            continue;
+        uint32_t candidate = std::max<uint32_t>(e.id, 100);
+        while (candidate <= 0xFFFF && used.count(static_cast<uint16_t>(candidate)))
+            ++candidate;
+        if (candidate > 0xFFFF)
+            continue;
+        const auto newId = static_cast<uint16_t>(candidate);
+        used.insert(newId);
+        seen.insert(newId);
+        e.id = newId;
+        record(e.index).setId(newId);
+        modified_ = true;
+    }
+}
+
+CExtension CKelvoDoc::extensionOf(int i) const
+{
+    const CRecord& r = record(i);
+    if (auto x = extensions_.read(r.u16(field::xten), r.id()))
+        return *x;
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and leaving
+
+bool CKelvoDoc::saveAll(bool onLeaving)
+{
+    if (previousMonthView_)
+        return true;
+    if (readOnly_) {
+        prompter_.message(formatText(txt::kReadOnlyNoSave, {readOnlyReason_}), CPrompter::Icon::Warning);
+        return false;
+    }
+    prompter_.beginBusy(txt::kPleaseWait);
+    failedWrites_.clear();
+    folder_.resetCurrent();
+
+    countReportMonth();
+    const int R = reportMonthIndex();
+    header().setU16(field::statusmonth, lastEnteredId_);
+    header().setU16(field::servicebits,
+                    static_cast<uint16_t>((header().u16(field::servicebits) & 0xFFF0) | ((R + 1) & 0xF)));
+    lateList_.writeLatemarks(records_, R, reportYear());
+
+    if (header().text(field::lname) == "A") {
+        for (int i = 0; i < count(); ++i) {
+            for (const auto& u : fixUnstorableChars(record(i))) {
+                const std::string who = i == 0 ? std::string("Salasana") : utf8(displayName(i));
+                prompter_.message(formatText(txt::kCharReplaced,
+                                             {cp1252ToUtf8(std::string(1, static_cast<char>(u.original))),
+                                              fieldLabel(u.field), who, std::to_string(u.position + 1),
+                                              cp1252ToUtf8(std::string(1, static_cast<char>(u.replacement)))}),
+                                  CPrompter::Icon::Warning);
+            }
+        }
+        for (auto& r : records_)
+            shiftText(r, +1);
+        if (header().text(field::lname) == "u") {
+            moveMarksOut(folder_, records_, reportYear(), R);
+            std::vector<uint8_t> bytes(static_cast<size_t>(count()) * kRecordSize);
+            for (int i = 0; i < count(); ++i)
+                std::memcpy(bytes.data() + static_cast<size_t>(i) * kRecordSize, record(i).data(), kRecordSize);
+            folder_.write(kMainFile, bytes);
+            monthTable_.save(folder_);
+            groups_.save(folder_);
+        }
+        if (header().text(field::lname) != "A")
+            for (auto& r : records_)
+                shiftText(r, -1);
+    }
+
+    attendance_.save(folder_);
+    appointments_.save(folder_);
+    remarks_.save(folder_);
+    settings_.writeBlock(folder_);
+    settings_.write(profile_);
+    const std::string ini = profile_.serialize();
+    folder_.write(kProfileFile, ini.data(), ini.size());
+
+    if (!onLeaving)
+        moveMarksIn(folder_, records_);
+    prompter_.endBusy();
+
+    if (!failedWrites_.empty())
+        return false; // every failure was named in its own message; the data stays "changed"
+    modified_ = false;
+    return true;
+}
+
+CKelvoDoc::LeaveResult CKelvoDoc::leave()
+{
+    if (modified_ && !previousMonthView_) {
+        const auto a = prompter_.ask(txt::kSaveChanges, CPrompter::Buttons::YesNoCancel, CPrompter::Answer::Yes);
+        if (a == CPrompter::Answer::Cancel)
+            return LeaveResult::Cancelled;
+        if (a == CPrompter::Answer::Yes) {
+            if (!saveAll(true))
+                return LeaveResult::SaveFailed;
+        } else {
+            CRemarkTable::restoreFromUndo(folder_);
+        }
+    }
+    close();
+    return LeaveResult::Closed;
+}
+
+void CKelvoDoc::close()
+{
+    if (open_)
+        CRemarkTable::removeUndo(folder_);
+    open_ = false;
+}
+
+bool CKelvoDoc::reload(std::optional<CMonth> month)
+{
+    if (previousMonthView_ == false)
+        folder_.resetCurrent();
+    modified_ = false;
+    settings_.readBlock(folder_);
+    if (month) {
+        reportMonth_ = *month;
+        defaultReportMonth_ = *month;
+    }
+    groups_.clear();
+    lateList_.clear();
+    extensions_.load(folder_);
+    loadMainFile();
+    unshiftIfNeeded();
+    sort();
+    appointments_.load(folder_);
+    rebuildIndexes();
+    validateExtensionLinks();
+    loadSideTablesAfterSort();
+    attendance_.load(folder_);
+    CRemarkTable::makeUndoCopy(folder_);
+    remarks_.load(folder_, records_);
+    countReportMonth();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toggles
+
+void CKelvoDoc::toggleNoNotice()
+{
+    settings_.noNotice = settings_.noNotice ? 0 : 1;
+    modified_ = true;
+}
+
+void CKelvoDoc::toggleAutoCap()
+{
+    settings_.autoCap = settings_.autoCap ? 0 : 1;
+    modified_ = true;
+}
+
+void CKelvoDoc::toggleFirstNameFirst()
+{
+    settings_.firstNameFirst = settings_.firstNameFirst ? 0 : 1;
+    if (settings_.firstNameFirst)
+        settings_.block[0] = 0;
+    if (count() > 1)
+        placeAndCheck(count() - 1, false);
+    rebuildIndexes();
+    modified_ = true;
+}
+
+} // namespace kelvo

@@ -1,0 +1,204 @@
+#pragma once
+// The document: owns every array of the data set for the whole run, opens, sorts, indexes and
+// saves it.
+#include "base/collation.hpp"
+#include "base/platform.hpp"
+#include "reporting/calendar.hpp"
+#include "reporting/late_list.hpp"
+#include "store/appointments.hpp"
+#include "store/attendance.hpp"
+#include "store/contacts.hpp"
+#include "store/data_folder.hpp"
+#include "store/extension.hpp"
+#include "store/groups.hpp"
+#include "store/month_table.hpp"
+#include "store/profile_file.hpp"
+#include "store/record.hpp"
+#include "store/remarks.hpp"
+#include "store/settings.hpp"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+inline constexpr const char* kMainFile = "tdat9.bin";
+inline constexpr const char* kV7MainFile = "tdat7.bin";
+inline constexpr int kV7ListFileLimit = 300;
+inline constexpr int kMainFileMinSize = 400; // a tdat9.bin this short counts as missing
+
+struct CIdEntry {
+    uint16_t id = 0;
+    int index = 0;
+    uint8_t list = 0;
+};
+
+class CKelvoDoc {
+public:
+    CKelvoDoc(CPrompter& prompter, const CClock& clock);
+    ~CKelvoDoc();
+    CKelvoDoc(const CKelvoDoc&) = delete;
+    CKelvoDoc& operator=(const CKelvoDoc&) = delete;
+
+    // Opening at start-up. False: the program does not start (nothing has been written).
+    bool open(const std::filesystem::path& dataFolder);
+    // Save all. True only when every file was written (or, in a previous-month view, when there
+    // was nothing to write). onLeaving: the marks of tlt15.dat are not read back.
+    bool saveAll(bool onLeaving = false);
+
+    enum class LeaveResult { Closed, Cancelled, SaveFailed };
+    // Leaving with the save question; Closed means the document is closed.
+    LeaveResult leave();
+    // Closing without a question (the undo copy is removed; nothing is restored or saved).
+    void close();
+    // Reload from the current folder. A given month becomes the report month and the default one.
+    bool reload(std::optional<CMonth> month = std::nullopt);
+
+    // --- Record array (index 0 is the header) ---
+    int count() const { return static_cast<int>(records_.size()); }
+    CRecord& record(int i) { return records_[static_cast<size_t>(i)]; }
+    const CRecord& record(int i) const { return records_[static_cast<size_t>(i)]; }
+    CRecord& header() { return records_[0]; }
+    const CRecord& header() const { return records_[0]; }
+    std::vector<CRecord>& records() { return records_; }
+    const std::vector<CRecord>& records() const { return records_; }
+    // Appends a record (false when the array is full).
+    bool append(const CRecord& r);
+
+    int compare(int i, int j) const;
+    void swap(int i, int j);
+    void sort();
+    // Moves record k to its place in name order with the duplicate-name check; 1 or 0.
+    int placeAndCheck(int k, bool check);
+    void rebuildIndexes();
+    void repairDuplicateIds();
+    int countList(int kind) const;
+    const std::vector<int>& listIndexes(int kind) const { return lists_[static_cast<size_t>(kind)]; }
+    const std::vector<CIdEntry>& idIndex() const { return idIndex_; }
+    int coIndex() const { return coIndex_; }
+    // Record index of a person by id (ids 0-9 are never found); 0 when none.
+    int indexOfId(uint16_t id) const;
+    // Display name (CP1252) with the settings' name order; lastNameFirst asks for it as well.
+    std::string displayName(int i, bool lastNameFirst = false) const;
+    // The person's extension texts (empty when none).
+    CExtension extensionOf(int i) const;
+
+    // --- State ---
+    bool modified() const { return modified_; }
+    void setModified(bool on = true) { modified_ = on; }
+    bool readOnly() const { return readOnly_; }
+    bool previousMonthView() const { return previousMonthView_; }
+    bool converted() const { return converted_; }
+    bool passwordSet() const;
+    CDate today() const { return today_; }
+    CMonth reportMonth() const { return reportMonth_; }
+    CMonth defaultReportMonth() const { return defaultReportMonth_; }
+    int reportMonthIndex() const { return reportMonth_.index(); }
+    int reportYear() const { return reportMonth_.year2(); }
+    int reportParity() const { return reportMonth_.parity(); }
+    int todayYear2() const { return todayYear2_; }
+    uint16_t lastEnteredId() const { return lastEnteredId_; }
+    void setLastEnteredId(uint16_t id) { lastEnteredId_ = id; }
+    const std::array<bool, 6>& availableArchives() const { return archives_; }
+    const CTotals& totals() const { return totals_; }
+
+    CDataFolder& folder() { return folder_; }
+    const CDataFolder& folder() const { return folder_; }
+    CSettings& settings() { return settings_; }
+    const CSettings& settings() const { return settings_; }
+    CProfileFile& profile() { return profile_; }
+    CRemarkTable& remarks() { return remarks_; }
+    const CRemarkTable& remarks() const { return remarks_; }
+    CExtensionFile& extensions() { return extensions_; }
+    const CExtensionFile& extensions() const { return extensions_; }
+    CGroupTable& groups() { return groups_; }
+    const CGroupTable& groups() const { return groups_; }
+    CAppointmentTable& appointments() { return appointments_; }
+    const CAppointmentTable& appointments() const { return appointments_; }
+    CEmergencyTable& emergency() { return emergency_; }
+    const CEmergencyTable& emergency() const { return emergency_; }
+    CSpecialNeedsTable& specialNeeds() { return specialNeeds_; }
+    const CSpecialNeedsTable& specialNeeds() const { return specialNeeds_; }
+    CAttendance& attendance() { return attendance_; }
+    const CAttendance& attendance() const { return attendance_; }
+    CMonthTable& monthTable() { return monthTable_; }
+    const CMonthTable& monthTable() const { return monthTable_; }
+    CLateList& lateList() { return lateList_; }
+    const CLateList& lateList() const { return lateList_; }
+    CPrompter& prompter() { return prompter_; }
+
+    // --- Steps that belong to the month cycle, the password lock, the archive and the exports ---
+    // Today (with the early-start rule) and the report month.
+    void establishReportMonth();
+    // The password question at opening (askOld off) and before a change (askOld on).
+    bool checkPassword(bool askOld);
+    // Which of the six months before the report month have an archive.
+    void findAvailableArchives();
+    // Recounts the report month's totals; an open month's totals go into the month table.
+    void countReportMonth();
+    // The start-up warning about unenciphered export files left in the data folder.
+    void warnAboutExportFiles();
+
+    // Toggle commands of the settings.
+    void toggleNoNotice();
+    void toggleAutoCap();
+    void toggleFirstNameFirst();
+
+private:
+    bool loadMainFile();
+    void readV7Main(const CReadResult& file);
+    void appendV7ListFiles();
+    void unshiftIfNeeded();
+    void validateExtensionLinks();
+    void loadSideTablesAfterSort();
+    void reportWriteFailure(const std::string& path);
+    bool duplicateHandling(int k, int i, bool check);
+    std::string sortName(int i) const;
+    void moveRecord(int from, int to);
+
+    CPrompter& prompter_;
+    const CClock& clock_;
+    CNameCollator collator_{"fi"};
+
+    CDataFolder folder_;
+    CProfileFile profile_;
+    bool profileChangedAtOpen_ = false;
+    CSettings settings_;
+
+    std::vector<CRecord> records_;
+    std::array<std::vector<int>, 5> lists_;
+    std::vector<CIdEntry> idIndex_;
+    int coIndex_ = 0;
+
+    CRemarkTable remarks_;
+    CExtensionFile extensions_;
+    CGroupTable groups_;
+    CAppointmentTable appointments_;
+    CEmergencyTable emergency_;
+    CSpecialNeedsTable specialNeeds_;
+    CAttendance attendance_;
+    CMonthTable monthTable_;
+    CLateList lateList_;
+    CTotals totals_{};
+
+    CDate today_;
+    int todayYear2_ = 0;
+    CMonth reportMonth_;
+    CMonth defaultReportMonth_;
+    uint16_t lastEnteredId_ = 0;
+    std::array<bool, 6> archives_{};
+
+    bool modified_ = false;
+    bool readOnly_ = false;
+    std::string readOnlyReason_;
+    bool previousMonthView_ = false;
+    bool converted_ = false;
+    bool open_ = false;
+    std::array<uint8_t, 12> v7Table_{};
+    std::vector<std::string> failedWrites_;
+};
+
+} // namespace kelvo
