@@ -1,13 +1,132 @@
 #include "cli/cli.hpp"
 
+#include "base/platform.hpp"
+#include "cli/cli_prompter.hpp"
+#include "cli/json_dump.hpp"
+#include "store/demo_congregation.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
+
+namespace fs = std::filesystem;
 
 namespace kelvo::cli {
 
-int run(int, const char* const*, std::ostream&, std::ostream& err)
+namespace {
+
+struct Options {
+    std::string data = ".";
+    std::string today;
+    std::optional<std::string> password;
+    std::string demoDir;
+    int persons = 60;
+    uint64_t seed = 1;
+};
+
+// Opens the data set the way the program does; on failure writes the reason and returns false.
+bool openDoc(CKelvoDoc& doc, CCliPrompter& prompter, const Options& opt, std::ostream& err)
 {
-    err << "kelvo-cli: not built yet\n";
-    return 2;
+    if (doc.open(opt.data))
+        return true;
+    if (prompter.passwordAsked && !prompter.passwordGiven())
+        err << "kelvo-cli: the data set is protected by a password; give it with --password\n";
+    else if (prompter.passwordAsked)
+        err << "kelvo-cli: wrong password\n";
+    else
+        err << "kelvo-cli: cannot open the data folder " << opt.data << "\n";
+    for (const auto& m : prompter.messages)
+        err << "  " << m << "\n";
+    return false;
+}
+
+void print(std::ostream& out, const Json& j) { out << j.dump(2) << "\n"; }
+
+} // namespace
+
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    CLI::App app{"kelvo-cli: inspect and automate Kelvo data folders. JSON on standard output."};
+    app.name("kelvo-cli");
+    app.require_subcommand(1);
+    Options opt;
+    if (const char* env = std::getenv("KELVO_TODAY"))
+        opt.today = env;
+    app.add_option("--data", opt.data, "Data folder (default: the current folder)");
+    app.add_option("--today", opt.today, "Today's date YYYY-MM-DD (default: the system date, or KELVO_TODAY)");
+    app.add_option("--password", opt.password, "Password of a protected data set");
+
+    auto* info = app.add_subcommand("info", "Open the data set and describe it");
+    auto* dump = app.add_subcommand("dump", "Open the data set and print every record and table");
+    auto* resave = app.add_subcommand("resave", "Open the data set and save it as the save command does");
+    auto* demo = app.add_subcommand("demo", "Write a fictional demo congregation into a new data folder");
+    demo->add_option("DIR", opt.demoDir, "Folder to create")->required();
+    demo->add_option("--persons", opt.persons, "Number of persons (1-1509)")->check(CLI::Range(1, kRecordCapacity - 1));
+    demo->add_option("--seed", opt.seed, "Random seed");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return code == 0 ? 0 : 1;
+    }
+
+    CFixedClock clock(CSystemClock{}.today());
+    if (!opt.today.empty()) {
+        CDate d;
+        if (!parseIsoDate(opt.today, d)) {
+            err << "kelvo-cli: --today wants a date YYYY-MM-DD, not \"" << opt.today << "\"\n";
+            return 1;
+        }
+        clock.set(d);
+    }
+
+    if (demo->parsed()) {
+        CCliPrompter prompter(std::nullopt);
+        std::string error;
+        CDemoOptions d;
+        d.persons = opt.persons;
+        d.seed = opt.seed;
+        if (!writeDemoCongregation(opt.demoDir, d, prompter, clock, &error)) {
+            err << "kelvo-cli: " << error << "\n";
+            return 2;
+        }
+        CCliPrompter p2(std::nullopt);
+        CKelvoDoc doc(p2, clock);
+        opt.data = opt.demoDir;
+        if (!openDoc(doc, p2, opt, err))
+            return 2;
+        print(out, infoJson(doc, p2.messages));
+        doc.close();
+        return 0;
+    }
+
+    CCliPrompter prompter(opt.password);
+    CKelvoDoc doc(prompter, clock);
+    if (!openDoc(doc, prompter, opt, err))
+        return 2;
+
+    int status = 0;
+    if (info->parsed()) {
+        print(out, infoJson(doc, prompter.messages));
+    } else if (dump->parsed()) {
+        print(out, dumpJson(doc));
+    } else if (resave->parsed()) {
+        const size_t before = prompter.messages.size();
+        if (!doc.saveAll()) {
+            err << "kelvo-cli: saving failed\n";
+            for (size_t i = before; i < prompter.messages.size(); ++i)
+                err << "  " << prompter.messages[i] << "\n";
+            status = 2;
+        } else {
+            print(out, infoJson(doc, prompter.messages));
+        }
+    }
+    doc.close();
+    return status;
 }
 
 } // namespace kelvo::cli

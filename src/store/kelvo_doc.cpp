@@ -347,8 +347,11 @@ bool CKelvoDoc::append(const CRecord& r)
 
 std::string CKelvoDoc::sortName(int i) const
 {
-    return kelvo::displayName(record(i), !settings_.firstNameFirst || settings_.lastNameFirstPrint(),
-                              settings_.language);
+    // Blanks around each name are ignored, so "Aho " and "Aho" are the same person's name.
+    CRecord r;
+    r.setText(field::fname, trim(record(i).text(field::fname)));
+    r.setText(field::lname, trim(record(i).text(field::lname)));
+    return kelvo::displayName(r, !settings_.firstNameFirst || settings_.lastNameFirstPrint(), settings_.language);
 }
 
 std::string CKelvoDoc::displayName(int i, bool lastNameFirst) const
