@@ -36,8 +36,11 @@ public:
     std::optional<CExtension> read(int n, uint16_t id) const;
 
     // The write rule: overwrites the id's entry, else reuses the first all-zero entry, else
-    // appends (an empty file first gets entry 0). Writes the file; returns the entry number,
-    // 0 when the file could not be written. replaced (optional) counts characters that the
+    // appends (an empty file first gets entry 0). It works on the whole file as it is on disk
+    // (entries beyond the known ones are kept) and then refreshes the known entries. Only
+    // entry numbers below kExtensionCapacity are used, since no other could be read back.
+    // Returns the entry number, 0 when the file could not be read whole or written, or has
+    // no room below the capacity. replaced (optional) counts characters that the
     // shift could not store and that were replaced by look-alikes.
     int write(const CDataFolder& folder, uint16_t id, const CExtension& ext, int* replaced = nullptr);
 
@@ -46,6 +49,9 @@ public:
     static CExtension decode(const std::array<uint8_t, kExtensionEntrySize>& entry);
 
 private:
+    // The known entries: the first kExtensionCapacity whole entries of a file image.
+    void setEntries(const Bytes& file);
+
     std::vector<std::array<uint8_t, kExtensionEntrySize>> entries_;
 };
 

@@ -55,13 +55,23 @@ public:
     // Load with compaction (opening and reload, after the undo copy is made): clears every
     // person's Remark words, compacts remark9.dat when it is longer than 143 bytes, reads it into
     // the table and links each remark to its person (records[0] is the header).
+    // Compaction covers the header and the first 3898 entries: it drops entries that can never
+    // name a remark (month number 0 or above 12, id 10 or less, a blank text) and, of several
+    // with the same month number, slot and id, all but the last; slots are stored as slot & 1.
+    // Entries of ids that belong to nobody stay in the file (they are only left out of the
+    // table), and so do all entries beyond the first 3898, unchanged. The file is written only
+    // when this changes it; when the write fails the table still comes from the compacted
+    // entries. Then at most 3898 compacted entries are read into the table.
     void load(const CDataFolder& folder, std::vector<CRecord>& records);
 
     const CRemarkLoadInfo& lastLoad() const { return lastLoad_; }
 
     // The save rule: every table entry overwrites the file's entry of the same id, month and
-    // slot, else the first entry with an empty text, else it is appended. False when the file
-    // could not be written.
+    // slot, else the first entry with an empty text, else it is appended. Works on remark9.dat
+    // as it is on disk and writes it atomically (only when it changes). Free table entries
+    // (month number 0 or above 12, id 10 or less) are not stored, nor is an emptied remark
+    // that has no entry in the file. False when the file could not be read whole or written
+    // (it is then left as it was).
     bool save(const CDataFolder& folder) const;
 
     // Index of the table entry for (id, month number 1-12, slot), 0 when none.

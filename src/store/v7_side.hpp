@@ -15,11 +15,20 @@ struct CV7SideContext {
     uint16_t headerRemarkOfReportSlot = 0; // header Remark word of the report month's slot
 };
 
-// remark7.dat of the data folder and of Roll/Kv7_8: stored into remark9.dat by the save rule.
+// remark7.dat of the data folder, then that of Roll/Kv7_8 (folders found ignoring case): every
+// whole 40-byte entry with a non-blank text, a month number 1-12 and an id above 10 is stored
+// into remark9.dat by the save rule. Data folder file: slot (y + 1 if the month number is after
+// today's, else y) mod 2, the report month skipped unless bit 0 of headerRemarkOfReportSlot is
+// y mod 2. Archived file: slot (y + 1 if the month number is below 8, else y) mod 2, skipped
+// when remark9.dat already has a non-blank entry for that id, month and slot. remark9.dat is
+// written only when it changes, and never when it exists but cannot be read whole.
 void convertV7Remarks(const CDataFolder& folder, const CV7SideContext& ctx);
-// spcards.dat of Roll/Kv7_8 and of the data folder into the month table; tcard.dat is written.
+// spcards.dat of Roll/Kv7_8 and then of the data folder into the month table (each whole month
+// of the first 864 bytes, under the slot of its year); tcard.dat is then always written.
 void convertV7Cards(const CDataFolder& folder, CMonthTable& table, const CV7SideContext& ctx);
-// oddmo7.dat (at most 99 entries): each sets a person's latemark.
+// oddmo7.dat (at most 99 whole entries): each sets the latemark (month index, report year's
+// parity) of the first person with the id. Month indexes above 11, ids that belong to nobody
+// and values above 12 (no late mark means that) are ignored.
 void convertV7LateMarks(const CDataFolder& folder, std::vector<CRecord>& records, const CV7SideContext& ctx);
 
 } // namespace kelvo
