@@ -8,6 +8,7 @@
 #include "store/v7_side.hpp"
 
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <unordered_set>
 
@@ -75,8 +76,13 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     establishReportMonth();
 
     records_.clear();
-    records_.reserve(kRecordCapacity);
-    idIndex_.reserve(kRecordCapacity);
+    try {
+        records_.reserve(kRecordCapacity);
+        idIndex_.reserve(kRecordCapacity);
+    } catch (const std::bad_alloc&) {
+        prompter_.message(txt::kNoMemory, CPrompter::Icon::Error);
+        return false;
+    }
 
     extensions_.load(folder_);
     const bool wasConverted = loadMainFile();
@@ -118,6 +124,9 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     attendance_.load(folder_);
     CRemarkTable::makeUndoCopy(folder_);
     remarks_.load(folder_, records_);
+    if (remarks_.lastLoad().entriesNotLoaded > 0)
+        prompter_.message(formatText(txt::kTableCut, {kRemarkFile, std::to_string(kRemarkCapacity)}),
+                          CPrompter::Icon::Warning);
     findAvailableArchives();
     countReportMonth();
     open_ = true;
@@ -561,6 +570,13 @@ bool CKelvoDoc::saveAll(bool onLeaving)
     }
     prompter_.beginBusy(txt::kPleaseWait);
     failedWrites_.clear();
+    // A step that failed without its write failing (a file that could not be read whole, say)
+    // is reported here, so that no failure goes unnamed.
+    auto written = [this](bool ok, const char* name) {
+        const std::string path = folder_.displayPath(name);
+        if (!ok && std::find(failedWrites_.begin(), failedWrites_.end(), path) == failedWrites_.end())
+            reportWriteFailure(path);
+    };
     folder_.resetCurrent();
 
     countReportMonth();
@@ -584,26 +600,26 @@ bool CKelvoDoc::saveAll(bool onLeaving)
         for (auto& r : records_)
             shiftText(r, +1);
         if (header().text(field::lname) == "u") {
-            moveMarksOut(folder_, records_, reportYear(), R);
+            written(moveMarksOut(folder_, records_, reportYear(), R), kMarksFile);
             std::vector<uint8_t> bytes(static_cast<size_t>(count()) * kRecordSize);
             for (int i = 0; i < count(); ++i)
                 std::memcpy(bytes.data() + static_cast<size_t>(i) * kRecordSize, record(i).data(), kRecordSize);
-            folder_.write(kMainFile, bytes);
-            monthTable_.save(folder_);
-            groups_.save(folder_);
+            written(folder_.write(kMainFile, bytes), kMainFile);
+            written(monthTable_.save(folder_), kMonthTableFile);
+            written(groups_.save(folder_), kGroupFile);
         }
         if (header().text(field::lname) != "A")
             for (auto& r : records_)
                 shiftText(r, -1);
     }
 
-    attendance_.save(folder_);
-    appointments_.save(folder_);
-    remarks_.save(folder_);
-    settings_.writeBlock(folder_);
+    written(attendance_.save(folder_), kAttendanceFile);
+    written(appointments_.save(folder_), kAppointmentFile);
+    written(remarks_.save(folder_), kRemarkFile);
+    written(settings_.writeBlock(folder_), kBlockFile);
     settings_.write(profile_);
     const std::string ini = profile_.serialize();
-    folder_.write(kProfileFile, ini.data(), ini.size());
+    written(folder_.write(kProfileFile, ini.data(), ini.size()), kProfileFile);
 
     if (!onLeaving)
         moveMarksIn(folder_, records_);
