@@ -1,2 +1,4 @@
+// The benchmarks live in the other files of this folder.
 #include <benchmark/benchmark.h>
+
 BENCHMARK_MAIN();

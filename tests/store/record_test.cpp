@@ -15,9 +15,11 @@ TEST(Record, FreshHeaderOnDisk)
     EXPECT_EQ(h.u8(23), 'u');
     EXPECT_EQ(h.u8(2), ' ' + 52);
     // Nothing else but the two names differs from zero.
-    for (int i = 0; i < kRecordSize; ++i)
-        if (i != 2 && i != 23)
+    for (int i = 0; i < kRecordSize; ++i) {
+        if (i != 2 && i != 23) {
             EXPECT_EQ(h.u8(i), 0) << i;
+        }
+    }
 }
 
 TEST(Record, ShiftMatchesHandShiftedBytesAndRoundTrips)
