@@ -150,7 +150,7 @@ void setFieldText(uint8_t* field, size_t width, std::string_view text)
     if (width == 0)
         return;
     const size_t n = std::min(text.size(), width - 1);
-    std::memcpy(field, text.data(), n);
+    std::copy_n(text.begin(), n, field);
     std::memset(field + n, 0, width - n);
 }
 

@@ -112,6 +112,8 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
         profileChangedAtOpen_ = false;
     }
 
+    if (wasConverted)
+        convertV7SideFiles();
     loadSideTablesAfterSort();
 
     if (wasConverted) {
@@ -243,15 +245,9 @@ bool CKelvoDoc::loadMainFile()
 
     if (!records_.empty()) {
         if (convertedNow) {
+            // The version-7 side files are converted once the password has been given
+            // (convertV7SideFiles), so that a refused start writes nothing.
             monthTable_.clear();
-            CV7SideContext ctx;
-            ctx.reportMonth = R;
-            ctx.reportYear2 = reportYear();
-            ctx.todayMonth = today_.month;
-            ctx.headerRemarkOfReportSlot = records_[0].word(field::Remark, R, reportParity());
-            convertV7Remarks(folder_, ctx);
-            convertV7Cards(folder_, monthTable_, ctx);
-            convertV7LateMarks(folder_, records_, ctx);
         }
         lateList_.rebuild(records_, R, reportYear());
         if (!convertedNow) {
@@ -285,6 +281,20 @@ void CKelvoDoc::readV7Main(const CReadResult& file)
         prompter_.message(readOnlyReason_, CPrompter::Icon::Warning);
     }
     v7Table_ = T;
+}
+
+void CKelvoDoc::convertV7SideFiles()
+{
+    const int R = reportMonthIndex();
+    CV7SideContext ctx;
+    ctx.reportMonth = R;
+    ctx.reportYear2 = reportYear();
+    ctx.todayMonth = today_.month;
+    ctx.headerRemarkOfReportSlot = header().word(field::Remark, R, reportParity());
+    convertV7Remarks(folder_, ctx);
+    convertV7Cards(folder_, monthTable_, ctx);
+    convertV7LateMarks(folder_, records_, ctx);
+    lateList_.rebuild(records_, R, reportYear());
 }
 
 void CKelvoDoc::appendV7ListFiles()
@@ -668,9 +678,11 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     groups_.clear();
     lateList_.clear();
     extensions_.load(folder_);
-    loadMainFile();
+    const bool wasConverted = loadMainFile();
     unshiftIfNeeded();
     sort();
+    if (wasConverted)
+        convertV7SideFiles();
     appointments_.load(folder_);
     rebuildIndexes();
     validateExtensionLinks();

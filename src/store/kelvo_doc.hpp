@@ -151,6 +151,7 @@ private:
     bool loadMainFile();
     void readV7Main(const CReadResult& file);
     void appendV7ListFiles();
+    void convertV7SideFiles();
     void unshiftIfNeeded();
     void validateExtensionLinks();
     void loadSideTablesAfterSort();

@@ -16,7 +16,9 @@ inline constexpr int kRemarkCapacity = 3900;   // table entries, index 0 include
 inline constexpr int kRemarkTextWidth = 44;    // at most 43 characters
 inline constexpr const char* kRemarkFile = "remark9.dat";
 inline constexpr const char* kRemarkUndoFile = "rmkundo.dat";
-inline constexpr int kRemarkMinLoadSize = 144; // a file of 143 bytes or less is left alone
+// A file shorter than its header and one whole entry is left alone. (A threshold of three entries
+// would hide a data set's only remark.)
+inline constexpr int kRemarkMinLoadSize = 2 * kRemarkEntrySize;
 inline constexpr int kRemarkLoadLimit = 3898;  // entries read after the header at load
 
 struct CRemark {

@@ -141,7 +141,7 @@ void CSettings::readBlock(const CDataFolder& folder)
     const auto r = folder.read(kBlockFile, block.size());
     if (!r)
         return;
-    std::memcpy(block.data(), r->data.data(), std::min(r->data.size(), block.size()));
+    std::copy_n(r->data.begin(), std::min(r->data.size(), block.size()), block.begin());
 }
 
 bool CSettings::writeBlock(const CDataFolder& folder) const

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace kelvo;
@@ -41,27 +39,6 @@ std::vector<uint8_t> entryOf(const std::vector<uint8_t>& file, size_t n)
     return std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(n * 192),
                                 file.begin() + static_cast<std::ptrdiff_t>((n + 1) * 192));
 }
-
-class CWritesFail { // see remarks_test.cpp: the file size limit makes every write fail
-public:
-    CWritesFail()
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~CWritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -335,7 +312,7 @@ TEST(ExtensionWrite, AFailedWriteReturnsZeroAndKeepsTheFile)
     x.load(folder);
     int n = -1;
     {
-        CWritesFail noWrites;
+        test::CWritesFail noWrites;
         n = x.write(folder, 100, CExtension{"B", "", ""});
     }
     EXPECT_EQ(n, 0);

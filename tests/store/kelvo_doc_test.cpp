@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace kelvo;
 using test::CDiskRecord;
@@ -252,19 +251,27 @@ TEST_F(DocFixture, GarbageAndTruncatedFilesOpen)
 
 TEST_F(DocFixture, UnwritableFolderNamesEveryFileAndNeverReportsSuccess)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root can write anywhere";
+    dir.write("tdat9.bin", test::mainFile({savedHeader(), person("Liisa", "Aho", 102)}));
+    const auto before = dir.read("tdat9.bin");
     auto doc = open();
     doc->setModified();
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
     prompter.messages.clear();
-    EXPECT_FALSE(doc->saveAll());
+    {
+        test::CWritesFail noWrites;
+        EXPECT_FALSE(doc->saveAll());
+    }
     EXPECT_TRUE(doc->modified());
+    EXPECT_EQ(dir.read("tdat9.bin"), before);
     bool named = false;
     for (const auto& m : prompter.messages)
-        named |= m.find("tdat9.bin") != std::string::npos && m.find("Uutta tiedostoa ei voi luoda") == 0;
+        named |= m.rfind("Uutta tiedostoa ei voi luoda: ", 0) == 0 && m.find("tdat9.bin") != std::string::npos;
     EXPECT_TRUE(named);
-    ::chmod(dir.path().c_str(), 0700);
+    // Leaving after the failed save still asks, and a failed save keeps the program open.
+    {
+        test::CWritesFail noWrites;
+        prompter.answers = {CPrompter::Answer::Yes};
+        EXPECT_EQ(doc->leave(), CKelvoDoc::LeaveResult::SaveFailed);
+    }
 }
 
 TEST_F(DocFixture, FailedWriteIsReportedWithItsPath)
@@ -362,4 +369,28 @@ TEST_F(DocFixture, SharedMarksOfOlderMonthsGoToTheirOwnFileAndComeBack)
     EXPECT_EQ(word(528, 5, 0), 0x0803);
     EXPECT_EQ(doc->record(1).word(field::BiSt, 11, 0), 0x0800);
     EXPECT_EQ(doc->record(1).word(field::BiSt, 11, 1), 0);
+}
+
+TEST_F(DocFixture, Version7SideFilesConvertOnlyAfterThePassword)
+{
+    test::CBytes v7h(336), v7p(336), rem7(40);
+    v7h.str(2, test::shiftedForDisk("Avain", true)).str(23, test::shiftedForDisk("A", true)).u8(312 + 10, 26);
+    v7p.str(23, test::shiftedForDisk("Nieminen", true)).u16(182, 120);
+    dir.write("tdat7.bin", test::CBytes().append(v7h.v).append(v7p.v).v);
+    rem7.str(0, "Sairaana").u8(37, 10).u16(38, 120); // October
+    dir.write("remark7.dat", rem7.v);
+
+    prompter.passwords = {"väärä"};
+    CKelvoDoc refused(prompter, clock);
+    EXPECT_FALSE(refused.open(dir.path()));
+    EXPECT_FALSE(dir.exists("remark9.dat"));
+    EXPECT_FALSE(dir.exists("tcard.dat"));
+
+    prompter.passwords = {"Avain"};
+    auto doc = open();
+    const CRecord& p = doc->record(doc->indexOfId(120));
+    const uint16_t r = p.word(field::Remark, 9, 0);
+    ASSERT_NE(r, 0);
+    EXPECT_EQ(doc->remarks().at(r).text(), "Sairaana");
+    EXPECT_TRUE(dir.exists("tcard.dat"));
 }

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace kelvo;
@@ -42,39 +40,16 @@ CRecord person(uint16_t id)
 
 uint16_t remarkWord(const CRecord& r, int m, int p) { return r.word(field::Remark, m, p); }
 
-// Makes every write of a non-empty file fail, even for root (who ignores folder permissions):
-// the file size limit stops the temporary file from growing.
-class CWritesFail {
-public:
-    CWritesFail()
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~CWritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 } // namespace
 
 // --- load and compaction ------------------------------------------------------------------
 
-TEST(RemarksLoad, FileOf143BytesIsLeftUntouchedAndGivesNoRemarks)
+TEST(RemarksLoad, FileWithoutAWholeEntryIsLeftUntouchedAndGivesNoRemarks)
 {
     CTempFolder dir;
-    // Header, one good entry and 47 bytes of a second: 143 bytes.
-    auto bytes = file({header(), entry("Sairas", 3, 0, 100), entry("Lomalla", 4, 0, 100)});
-    bytes.resize(143);
+    // Header and 47 bytes of an entry: 95 bytes.
+    auto bytes = file({header(), entry("Sairas", 3, 0, 100)});
+    bytes.resize(95);
     dir.write(kRemarkFile, bytes);
 
     std::vector<CRecord> recs{makeHeaderRecord(), person(100)};
@@ -90,6 +65,20 @@ TEST(RemarksLoad, FileOf143BytesIsLeftUntouchedAndGivesNoRemarks)
     EXPECT_EQ(remarkWord(recs[0], 2, 0), 24);
     EXPECT_EQ(dir.read(kRemarkFile), bytes);
     EXPECT_FALSE(t.lastLoad().compacted);
+}
+
+TEST(RemarksLoad, TheOnlyRemarkOfAFileIsLoaded)
+{
+    CTempFolder dir;
+    const auto bytes = file({header(), entry("Sairas", 3, 0, 100)}); // 96 bytes
+    dir.write(kRemarkFile, bytes);
+    std::vector<CRecord> recs{makeHeaderRecord(), person(100)};
+    CRemarkTable t;
+    t.load(CDataFolder(dir.path()), recs);
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_EQ(t.at(1).text(), "Sairas");
+    EXPECT_EQ(remarkWord(recs[1], 2, 0), 1);
+    EXPECT_EQ(dir.read(kRemarkFile), bytes);
 }
 
 TEST(RemarksLoad, MissingFileGivesAnEmptyTable)
@@ -276,7 +265,7 @@ TEST(RemarksLoad, FailedRewriteStillBuildsTheTableFromTheCompactedEntries)
     std::vector<CRecord> recs{makeHeaderRecord(), person(100)};
     CRemarkTable t;
     {
-        CWritesFail noWrites;
+        test::CWritesFail noWrites;
         t.load(folder, recs);
     }
     EXPECT_TRUE(t.lastLoad().rewriteFailed);
@@ -517,7 +506,7 @@ TEST(RemarksSave, SaveReportsAFailedWrite)
     folder.setWriteFailureHandler([&](const std::string&) { ++failures; });
     bool ok = true;
     {
-        CWritesFail noWrites;
+        test::CWritesFail noWrites;
         ok = t.save(folder);
     }
     EXPECT_FALSE(ok);
@@ -598,7 +587,7 @@ TEST(RemarksUndo, AFailedUndoCopyLeavesNoStaleCopy)
     dir.write(kRemarkFile, bytes);
     bool ok = true;
     {
-        CWritesFail noWrites;
+        test::CWritesFail noWrites;
         ok = CRemarkTable::makeUndoCopy(folder);
     }
     EXPECT_FALSE(ok);

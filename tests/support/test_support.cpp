@@ -1,11 +1,34 @@
 #include "support/test_support.hpp"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <random>
 
 namespace fs = std::filesystem;
 
 namespace kelvo::test {
+
+struct CWritesFail::Saved {
+    rlimit limit{};
+    void (*handler)(int) = nullptr;
+};
+
+CWritesFail::CWritesFail() : saved_(new Saved)
+{
+    getrlimit(RLIMIT_FSIZE, &saved_->limit);
+    saved_->handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = saved_->limit;
+    r.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+CWritesFail::~CWritesFail()
+{
+    setrlimit(RLIMIT_FSIZE, &saved_->limit);
+    std::signal(SIGXFSZ, saved_->handler);
+    delete saved_;
+}
 
 CTempFolder::CTempFolder()
 {

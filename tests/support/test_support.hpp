@@ -59,6 +59,20 @@ public:
     }
 };
 
+// Makes every write of a non-empty file fail while it lives, even for root (who ignores folder
+// permissions): the file size limit stops the temporary file from growing.
+class CWritesFail {
+public:
+    CWritesFail();
+    ~CWritesFail();
+    CWritesFail(const CWritesFail&) = delete;
+    CWritesFail& operator=(const CWritesFail&) = delete;
+
+private:
+    struct Saved;
+    Saved* saved_;
+};
+
 // Little builders for fixtures.
 struct CBytes {
     std::vector<uint8_t> v;

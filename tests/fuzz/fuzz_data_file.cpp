@@ -1,0 +1,212 @@
+// One libFuzzer target per data-folder file: the input becomes that file in a fresh folder, the
+// data set is opened, saved, closed and opened again. Built once per file with
+//   KELVO_FUZZ_FILE     the file name the input is written as
+//   KELVO_FUZZ_V7       a small version-7 data set (tdat7.bin) lies beside it
+//   KELVO_FUZZ_PERSONS  a small tdat9.bin with a few persons lies beside it
+// The companion files are built here byte by byte from the record layout, not by the store.
+#include "base/platform.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#ifndef KELVO_FUZZ_FILE
+#error "KELVO_FUZZ_FILE must name the data file this target feeds"
+#endif
+#ifndef KELVO_FUZZ_V7
+#define KELVO_FUZZ_V7 0
+#endif
+#ifndef KELVO_FUZZ_PERSONS
+#define KELVO_FUZZ_PERSONS 0
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Answers like a user who presses Enter on every question and does not know any password.
+class CDefaultPrompter : public kelvo::CPrompter {
+public:
+    void message(std::string_view, Icon) override {}
+    Answer ask(std::string_view, Buttons, Answer defaultAnswer, Icon) override { return defaultAnswer; }
+    bool askPassword(std::string_view, std::string_view) override { return false; }
+};
+
+void putU16(Bytes& b, size_t off, uint16_t v)
+{
+    b[off] = static_cast<uint8_t>(v & 0xFF);
+    b[off + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// A text as the disk holds it: byte i stored as b + i + 52 (mod 256). The names used here hold
+// no byte 204, the one value names leave unshifted.
+void putShifted(Bytes& b, size_t off, std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        b[off + i] = static_cast<uint8_t>(static_cast<uint8_t>(text[i]) + i + 52);
+}
+
+// Offsets of the 816-byte record.
+constexpr size_t kRec = 816, kFname = 2, kLname = 23, kAddr = 44, kPhone = 107, kGroup = 181, kId = 182,
+                 kXten = 184, kEmerg = 186, kHousehold = 188, kSpecneed = 190, kNeedbits = 196, kList = 200,
+                 kFlags = 239, kHours = 384, kBiSt = 528, kRemark = 600, kSlotyear = 744;
+
+struct CPerson {
+    const char* fname;
+    const char* lname;
+    uint16_t id;
+    uint8_t list;
+    uint16_t xten, emerg, specneed, household;
+};
+
+// Ids 100-103 are the ones the side-file seeds refer to; emergency numbers 10 and 11,
+// special-needs numbers 10 and 11, extension entries 1 and 2.
+constexpr CPerson kPersons[] = {
+    {"Anna", "Virtanen", 100, 0, 1, 10, 10, 100},
+    {"Bertta", "Aalto", 101, 1, 2, 11, 0, 100},
+    {"Kalle", "Koski", 102, 2, 0, 10, 11, 0},
+    {"Kierros", "Valvoja", 103, 5, 0, 0, 0, 0},
+};
+
+Bytes mainFileWithPersons()
+{
+    Bytes f(kRec * (1 + std::size(kPersons)), 0);
+    putShifted(f, kFname, " ");
+    putShifted(f, kLname, "A");
+    size_t at = kRec;
+    for (const auto& p : kPersons) {
+        putShifted(f, at + kFname, p.fname);
+        putShifted(f, at + kLname, p.lname);
+        putShifted(f, at + kAddr, "Kotikatu 1");
+        putShifted(f, at + kPhone, "0401234567");
+        f[at + kGroup] = 1;
+        putU16(f, at + kId, p.id);
+        putU16(f, at + kXten, p.xten);
+        putU16(f, at + kEmerg, p.emerg);
+        putU16(f, at + kSpecneed, p.specneed);
+        putU16(f, at + kHousehold, p.household);
+        putU16(f, at + kNeedbits, 0x8000);
+        f[at + kList] = p.list;
+        f[at + kFlags] = 0x24;
+        // November 2026 (month 10, slot 0): 12 hours and remark 1; March 2025 (month 2, slot 1):
+        // a shared-in-ministry mark with no hours.
+        putU16(f, at + kHours + 6 * 10, 12);
+        putU16(f, at + kRemark + 6 * 10, 1);
+        f[at + kSlotyear + 3 * 10] = 26;
+        putU16(f, at + kBiSt + 6 * 2 + 2, 0x0800);
+        f[at + kSlotyear + 3 * 2 + 1] = 25;
+        at += kRec;
+    }
+    return f;
+}
+
+// Version-7 record: 336 bytes; offsets 0-201 as above, months at 202 + m … 324 + m.
+constexpr size_t kV7Rec = 336;
+
+Bytes v7MainFile()
+{
+    Bytes f(kV7Rec * 3, 0);
+    putShifted(f, kFname, " ");
+    putShifted(f, kLname, "A");
+    for (size_t m = 0; m < 12; ++m)
+        f[312 + m] = m < 11 ? 26 : 25; // two-digit year of each month's data
+    size_t at = kV7Rec;
+    for (const auto& p : {kPersons[0], kPersons[1]}) {
+        putShifted(f, at + kFname, p.fname);
+        putShifted(f, at + kLname, p.lname);
+        putU16(f, at + kId, p.id);
+        f[at + kGroup] = 1;
+        for (size_t m = 0; m < 12; ++m) {
+            f[at + 216 + m] = 3;  // placements
+            f[at + 240 + m] = 10; // hours
+            f[at + 264 + m] = 1;  // Bible studies
+        }
+        at += kV7Rec;
+    }
+    return f;
+}
+
+bool writeFile(const fs::path& path, const uint8_t* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+// tmpfs when there is one: every save fsyncs each file, which a disk makes slow.
+fs::path makeFolder()
+{
+    std::string base = "/tmp";
+    if (const char* t = std::getenv("TMPDIR"); t && *t)
+        base = t;
+    else if (::access("/dev/shm", W_OK) == 0)
+        base = "/dev/shm";
+    std::string tmpl = base + "/kelvo-fuzz-XXXXXX";
+    if (!::mkdtemp(tmpl.data()))
+        return {};
+    return tmpl;
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_data_file (%s): %s\n", KELVO_FUZZ_FILE, what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const fs::path dir = makeFolder();
+    if (dir.empty())
+        fail("cannot create a temporary folder");
+    if (KELVO_FUZZ_V7) {
+        const Bytes v7 = v7MainFile();
+        writeFile(dir / "tdat7.bin", v7.data(), v7.size());
+    }
+    if (KELVO_FUZZ_PERSONS) {
+        const Bytes main = mainFileWithPersons();
+        writeFile(dir / "tdat9.bin", main.data(), main.size());
+    }
+    if (!writeFile(dir / KELVO_FUZZ_FILE, data, size))
+        fail("cannot write the input file");
+
+    CDefaultPrompter prompter;
+    const kelvo::CFixedClock clock(kelvo::CDate{2026, 12, 12});
+
+    bool firstOpened = false;
+    int firstCount = 0;
+    {
+        kelvo::CKelvoDoc doc(prompter, clock);
+        firstOpened = doc.open(dir);
+        if (firstOpened) {
+            firstCount = doc.count();
+            doc.saveAll();
+        }
+        doc.close();
+    }
+    {
+        kelvo::CKelvoDoc doc(prompter, clock);
+        const bool opened = doc.open(dir);
+        // Whatever the first document made of the input, it must open again with every person.
+        if (firstOpened && !opened)
+            fail("the saved data set does not open again");
+        if (firstOpened && doc.count() != firstCount)
+            fail("the saved data set lost or gained records");
+        doc.close();
+    }
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs every fuzz_* target of a fuzz build for SECONDS each, one after another.
+#   tests/fuzz/run_all.sh BUILD_DIR SECONDS
+# Each target keeps its corpus in BUILD_DIR/fuzz-corpus/<name> (seeded from
+# tests/fuzz/corpus/<name>), its log in BUILD_DIR/fuzz-logs/<name>.log and what it finds in
+# BUILD_DIR/fuzz-artifacts/<name>/. The first target that crashes stops the run with status 1.
+set -u
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 BUILD_DIR SECONDS" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd) || exit 2
+seconds=$2
+case $seconds in
+    '' | *[!0-9]*) echo "SECONDS must be a whole number" >&2; exit 2 ;;
+esac
+seeds=$(cd "$(dirname "$0")" && pwd)/corpus
+
+mapfile -t targets < <(find "$build" -type f -name 'fuzz_*' -perm -u+x -not -path '*/CMakeFiles/*' | sort)
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "no fuzz_* executables under $build (build the 'fuzzers' target first)" >&2
+    exit 2
+fi
+
+# A UBSan report is a finding too, not a line in the log.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+
+# The targets make a folder per input and save into it; a crash leaves its folder behind, so
+# they all go into one scratch folder (on tmpfs when there is one) removed at the end.
+scratchBase=/tmp
+[ -w /dev/shm ] && scratchBase=/dev/shm
+TMPDIR=$(mktemp -d "$scratchBase/kelvo-fuzz-run.XXXXXX") || exit 2
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+
+mkdir -p "$build/fuzz-corpus" "$build/fuzz-logs" "$build/fuzz-artifacts"
+for exe in "${targets[@]}"; do
+    name=$(basename "$exe")
+    corpus=$build/fuzz-corpus/$name
+    artifacts=$build/fuzz-artifacts/$name
+    log=$build/fuzz-logs/$name.log
+    mkdir -p "$corpus" "$artifacts"
+    if [ -d "$seeds/$name" ]; then
+        cp -n "$seeds/$name"/* "$corpus"/ 2>/dev/null
+    fi
+
+    "$exe" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=20 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" >"$log" 2>&1
+    status=$?
+
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+    files=$(find "$corpus" -type f | wc -l)
+    if [ $status -ne 0 ]; then
+        crash=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
+        printf '%-22s FAILED (status %d) after %s runs: %s\n' "$name" "$status" "${runs:-?}" "${crash:-no crash file}"
+        grep -m 1 -E 'ERROR: |runtime error|fuzz_data_file \(' "$log" | sed 's/^/    /'
+        echo "    log: $log"
+        exit 1
+    fi
+    printf '%-22s ok: %s runs in %ss, cov %s, corpus %s files\n' "$name" "${runs:-?}" "$seconds" "${cov:-?}" "$files"
+done
