@@ -2,6 +2,7 @@
 
 #include "base/platform.hpp"
 #include "cli/cli_prompter.hpp"
+#include "cli/commands.hpp"
 #include "cli/json_dump.hpp"
 #include "store/demo_congregation.hpp"
 #include "store/kelvo_doc.hpp"
@@ -43,9 +44,20 @@ bool openDoc(CKelvoDoc& doc, CCliPrompter& prompter, const Options& opt, std::os
     return false;
 }
 
-void print(std::ostream& out, const Json& j) { out << j.dump(2) << "\n"; }
-
 } // namespace
+
+void printJson(std::ostream& out, const Json& j) { out << j.dump(2) << "\n"; }
+
+int saveOrFail(CCommandContext& ctx)
+{
+    const size_t before = ctx.prompter.messages.size();
+    if (ctx.doc.saveAll())
+        return 0;
+    ctx.err << "kelvo-cli: saving failed\n";
+    for (size_t i = before; i < ctx.prompter.messages.size(); ++i)
+        ctx.err << "  " << ctx.prompter.messages[i] << "\n";
+    return 2;
+}
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
@@ -66,6 +78,16 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     demo->add_option("DIR", opt.demoDir, "Folder to create")->required();
     demo->add_option("--persons", opt.persons, "Number of persons (1-1509)")->check(CLI::Range(1, kRecordCapacity - 1));
     demo->add_option("--seed", opt.seed, "Random seed");
+
+    std::vector<CCommand> commands;
+    commands.push_back({resave, [](CCommandContext& ctx) {
+                            const int status = saveOrFail(ctx);
+                            if (status == 0)
+                                printJson(ctx.out, infoJson(ctx.doc, ctx.prompter.messages));
+                            return status;
+                        }});
+    registerMonthCommands(app, commands);
+    registerPersonCommands(app, commands);
 
     try {
         app.parse(argc, argv);
@@ -99,7 +121,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         opt.data = opt.demoDir;
         if (!openDoc(doc, p2, opt, err))
             return 2;
-        print(out, infoJson(doc, p2.messages));
+        printJson(out, infoJson(doc, p2.messages));
         doc.close();
         return 0;
     }
@@ -111,19 +133,14 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 
     int status = 0;
     if (info->parsed()) {
-        print(out, infoJson(doc, prompter.messages));
+        printJson(out, infoJson(doc, prompter.messages));
     } else if (dump->parsed()) {
-        print(out, dumpJson(doc));
-    } else if (resave->parsed()) {
-        const size_t before = prompter.messages.size();
-        if (!doc.saveAll()) {
-            err << "kelvo-cli: saving failed\n";
-            for (size_t i = before; i < prompter.messages.size(); ++i)
-                err << "  " << prompter.messages[i] << "\n";
-            status = 2;
-        } else {
-            print(out, infoJson(doc, prompter.messages));
-        }
+        printJson(out, dumpJson(doc));
+    } else {
+        CCommandContext ctx{doc, prompter, out, err};
+        for (auto& c : commands)
+            if (c.sub->parsed())
+                status = c.run(ctx);
     }
     doc.close();
     return status;

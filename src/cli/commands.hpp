@@ -1,0 +1,41 @@
+#pragma once
+// kelvo-cli commands that work on an opened data set. Each subsystem registers its own
+// subcommands; cli.cpp parses, opens the document the way the program does and runs the one
+// that was given, then prints its JSON.
+#include "cli/cli_prompter.hpp"
+#include "cli/json_dump.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+namespace kelvo::cli {
+
+struct CCommandContext {
+    CKelvoDoc& doc;
+    CCliPrompter& prompter;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Runs the command on the open document; returns the exit status (0, or 2 with a message on err).
+using CommandRun = std::function<int(CCommandContext&)>;
+
+struct CCommand {
+    CLI::App* sub;
+    CommandRun run;
+};
+
+// Registration functions, one per subsystem file.
+void registerMonthCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerPersonCommands(CLI::App& app, std::vector<CCommand>& out);
+
+void printJson(std::ostream& out, const Json& j);
+
+// Saves as the save command does; on failure writes the messages to err and returns 2.
+int saveOrFail(CCommandContext& ctx);
+
+} // namespace kelvo::cli
