@@ -8,7 +8,7 @@ CMAKE_GEN  := -G Ninja
 .PHONY: help deps configure build run test asan fuzz bench clean
 
 help:
-	@echo "make run      install missing packages, build, create a demo data folder and show it"
+	@echo "make run      install missing packages, build, and open Kelvo on a demo data folder"
 	@echo "make test     install missing packages, build and run every test (ctest)"
 	@echo "make asan     build and run the tests under AddressSanitizer and UBSan (build-asan/)"
 	@echo "make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (default 60)"
@@ -29,9 +29,15 @@ build: configure
 run: build
 	@if [ ! -f "$(DEMO)/tdat9.bin" ]; then \
 	  echo "Creating a demo data folder in $(DEMO)"; \
-	  $(BUILD)/src/cli/kelvo-cli demo "$(DEMO)"; \
+	  $(BUILD)/src/cli/kelvo-cli demo "$(DEMO)" > /dev/null || exit 1; \
 	fi
-	$(BUILD)/src/cli/kelvo-cli --data "$(DEMO)" info
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display is available, so the Kelvo window cannot open here."; \
+	  echo "Run it on a desktop, or with a virtual display:  xvfb-run -a make run"; \
+	  echo "The demo data folder is $(DEMO); kelvo-cli --data $(DEMO) info describes it."; \
+	  exit 1; \
+	fi
+	$(BUILD)/src/kelvo "$(DEMO)"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

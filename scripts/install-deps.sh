@@ -7,7 +7,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libicu-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libqt6svg6 breeze-icon-theme
   fonts-liberation2 fonts-crosextra-carlito
   xvfb xauth poppler-utils xdg-utils
 )

@@ -1,0 +1,85 @@
+#include "app/app_start.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+namespace kelvo {
+
+CStartOptions parseStartOptions(const QStringList& args, const QByteArray& envToday)
+{
+    CStartOptions o;
+    auto setToday = [&o](const QString& text) {
+        CDate d;
+        if (parseIsoDate(text.toStdString(), d))
+            o.today = d;
+        else
+            o.error = QStringLiteral("Päivämäärä pitää antaa muodossa VVVV-KK-PP: %1").arg(text);
+    };
+    if (!envToday.isEmpty())
+        setToday(QString::fromLocal8Bit(envToday));
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QStringLiteral("--today") && i + 1 < args.size())
+            setToday(args[++i]);
+        else if (a.startsWith(QStringLiteral("--today=")))
+            setToday(a.mid(8));
+        else if (a.startsWith(QStringLiteral("-")))
+            o.error = QStringLiteral("Tuntematon valinta: %1\nKäyttö: kelvo [TIETOKANSIO] [--today VVVV-KK-PP]").arg(a);
+        else if (o.dataFolder.isEmpty())
+            o.dataFolder = a;
+        else
+            o.error = QStringLiteral("Vain yksi tietokansio voidaan antaa.");
+    }
+    return o;
+}
+
+QString resolveDataFolder(const QString& given, const QString& current, const QString& home,
+                          const QString& xdgDataHome)
+{
+    if (!given.isEmpty())
+        return QFileInfo(given).absoluteFilePath();
+    if (QDir(current).canonicalPath() != QDir(home).canonicalPath())
+        return QDir(current).absolutePath();
+    const QString base = xdgDataHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".local/share")) : xdgDataHome;
+    const QString folder = QDir(base).filePath(QStringLiteral("kelvo"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString helpFolder(const QString& applicationDir)
+{
+    const QStringList candidates = {
+        QDir(applicationDir).filePath(QStringLiteral("../share/kelvo/help")),
+        QDir(applicationDir).filePath(QStringLiteral("help")),
+#ifdef KELVO_HELP_DIR
+        QStringLiteral(KELVO_HELP_DIR),
+#endif
+    };
+    for (const QString& c : candidates)
+        if (QFileInfo::exists(QDir(c).filePath(QStringLiteral("index.html"))))
+            return QDir(c).absolutePath();
+    return candidates.last();
+}
+
+} // namespace kelvo
+
+namespace kelvo {
+
+void installIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = QDir(dir).filePath(QStringLiteral("icons"));
+        if (!paths.contains(icons) && QFileInfo(icons).isDir())
+            paths << icons;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+    else
+        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+}
+
+} // namespace kelvo

@@ -1,0 +1,64 @@
+#include "app/commands.hpp"
+
+#include <array>
+
+namespace kelvo {
+
+namespace {
+
+constexpr const char* kMonthCycle = "kuukauden raportointi";
+constexpr const char* kPublisherEditor = "julistajien muokkaus";
+constexpr const char* kReports = "raporttien tulostus";
+constexpr const char* kAttendance = "kokousten läsnäolijamäärät";
+constexpr const char* kHistory = "historian muokkaus";
+constexpr const char* kLists = "luettelot";
+constexpr const char* kPioneers = "tienraivaajat";
+
+const std::array<CCommandInfo, static_cast<size_t>(Cmd::Count)> kCommands = {{
+    {Cmd::ReturnToMenu, "Palaa pääva&likkoon", nullptr, "go-home", false, nullptr},
+    {Cmd::Save, "T&allenna", nullptr, "document-save", false, nullptr},
+    {Cmd::Print, "&Tulosta...", nullptr, "document-print", false, kReports},
+    {Cmd::Preview, "Tulostuksen &esikatselu", nullptr, "document-print-preview", false, kReports},
+    {Cmd::Exit, "L&opeta", "Poistu", "application-exit", false, nullptr},
+    {Cmd::ReportEntry, "&Raportit", "&Kirjaa raportit", "document-edit", true, kMonthCycle},
+    {Cmd::Attendance, "&Läsnäolijamäärät", "Läsnäolijamäärät", "meeting-attending", true, kAttendance},
+    {Cmd::History, "Historiaa", "Muokkaa historiaa", nullptr, true, kHistory},
+    {Cmd::Publishers, "&Julistajat", "Muokkaa julistajia", "system-users", true, kPublisherEditor},
+    {Cmd::Groups, "&Kenttäpalvelusryhmät", "Kenttäpalvelusryhmät", "view-list-details", true, kPublisherEditor},
+    {Cmd::OtherGroups, "&Muut julistajaryhmät", nullptr, nullptr, true, kPublisherEditor},
+    {Cmd::AuxPioneers, "&Osa-aikaiset", "Osa-aikaiset tienraivaajat", "appointment-new", true, kPioneers},
+    {Cmd::Pioneers, "Tie&nraivaajat", nullptr, nullptr, true, kPioneers},
+    {Cmd::Inactive, "&Toimettomat", "Toimettomat", "im-user-away", true, kPublisherEditor},
+    {Cmd::Moved, "&Poismuuttaneet", "Poismuuttaneet", nullptr, true, kPublisherEditor},
+    {Cmd::CircuitOverseer, "Kierrosvalvojan", nullptr, nullptr, true, kPublisherEditor},
+    {Cmd::MissingReports, "&Ei raporttia", "Puuttuvat raportit", "dialog-warning", false, kLists},
+    {Cmd::Irregular, "E&päsäännölliset", "Epäsäännölliset", "view-sort-descending", false, kLists},
+    {Cmd::NewPublishers, "Uu&det julistajat", "Uudet julistajat", nullptr, false, kLists},
+    {Cmd::Reactivated, "Elv&ytetyt", "Elvytetyt", nullptr, false, kLists},
+    {Cmd::NewlyBaptized, "V&astakastetut", "Vastakastetut", nullptr, false, kLists},
+    {Cmd::PhoneList, "&Seurakunta", "Puhelinnumerot", nullptr, false, kLists},
+    {Cmd::StatsDialog, "&Srk tilasto", "Yleiskatsaus", nullptr, false, kReports},
+    {Cmd::RecordCard, "&Julistakortti", "Julistakortti", nullptr, false, kReports},
+    {Cmd::AttendanceYear, "&Vuosi taaksep. läsnäolijamäärät", "Kokousraportti", nullptr, false, kAttendance},
+    {Cmd::Breakdown, "Erittely seurakunnan toiminnasta kuukaudelta", "Srk:n erittely", nullptr, false, kReports},
+    {Cmd::GroupBreakdown, "&Kenttäpalvelusryhmien erittely", "Kenttäpalvelusryhmien erittely", nullptr, false, kReports},
+    {Cmd::Statistics, "&Tilastot", "Tilastot", nullptr, false, kReports},
+    {Cmd::CongTotal, "Srk yhteensä", "Yhteenveto", nullptr, false, kReports},
+    {Cmd::NoNotice, "Ei huomautusta käynnistettäessä", nullptr, nullptr, false, nullptr},
+    {Cmd::AutoCap, "&Isot alkukirjaimet nimiin", nullptr, nullptr, false, nullptr},
+    {Cmd::Password, "&Salasana...", nullptr, "dialog-password", false, nullptr},
+    {Cmd::DeleteFormer, "Poista entiset raportit", nullptr, nullptr, true, kMonthCycle},
+    {Cmd::HelpContents, "&Otsikot", nullptr, nullptr, false, nullptr},
+    {Cmd::HelpIndex, "&Hakemisto", nullptr, nullptr, false, nullptr},
+    {Cmd::HelpContext, "&Näytä aiheesta", nullptr, "help-browser", false, nullptr},
+    {Cmd::About, "&Tietoja Kelvoz...", nullptr, "help-about", false, nullptr},
+}};
+
+} // namespace
+
+const CCommandInfo& commandInfo(Cmd c)
+{
+    return kCommands[static_cast<size_t>(c)];
+}
+
+} // namespace kelvo

@@ -1,0 +1,102 @@
+#include "app/app_start.hpp"
+#include "app/main_frame.hpp"
+#include "app/qt_prompter.hpp"
+#include "app/single_instance.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QSessionManager>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace kelvo;
+
+namespace {
+
+bool haveDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform)
+        return true;
+    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
+        || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!haveDisplay()) {
+        std::fprintf(stderr,
+                     "kelvo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Run it on a desktop, or with a virtual display: xvfb-run -a kelvo [DATA_FOLDER]\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvo"));
+    installIconTheme();
+
+    const CStartOptions opt = parseStartOptions(QApplication::arguments(), qgetenv("KELVO_TODAY"));
+    if (!opt.error.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Kelvo"), opt.error);
+        return 1;
+    }
+
+    CSingleInstance instance;
+    if (instance.anotherIsRunning())
+        return 0; // the running copy comes to the front
+    instance.listen();
+
+    const QString folder = resolveDataFolder(opt.dataFolder, QDir::currentPath(), QDir::homePath(),
+                                             qEnvironmentVariable("XDG_DATA_HOME"));
+    if (!QFileInfo(folder).isDir()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Kelvo"), QStringLiteral("Tietokansiota ei löydy: %1").arg(folder));
+        return 1;
+    }
+
+    // Another user, or a copy started elsewhere, must never write the same data folder at once.
+    QLockFile lock(QDir(folder).filePath(QStringLiteral(".kelvo.lock")));
+    lock.setStaleLockTime(0);
+    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    if (writable && !lock.tryLock(200)) {
+        qint64 pid = 0;
+        QString host, appName;
+        lock.getLockInfo(&pid, &host, &appName);
+        QMessageBox::critical(nullptr, QStringLiteral("Kelvo"),
+                              QStringLiteral("Tietokansio %1 on jo käytössä toisessa Kelvossa "
+                                             "(prosessi %2, kone %3).\nSulje se ensin.")
+                                  .arg(folder)
+                                  .arg(pid)
+                                  .arg(host));
+        return 1;
+    }
+
+    CQtPrompter prompter;
+    CFixedClock clock(opt.today ? *opt.today : CSystemClock{}.today());
+    CKelvoDoc doc(prompter, clock);
+    if (!writable)
+        prompter.message("Tietokansioon " + folder.toStdString()
+                             + " ei voi kirjoittaa. Ohjelma avautuu, mutta tietojen tallentaminen epäonnistuu.",
+                         CPrompter::Icon::Warning);
+    if (!doc.open(folder.toStdString()))
+        return 1; // a refused password or an unreadable folder ends the program without a word more
+
+    CMainFrame frame(doc, prompter, helpFolder(QApplication::applicationDirPath()));
+    QObject::connect(&instance, &CSingleInstance::raiseRequested, &frame, &CMainFrame::bringToFront);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame](QSessionManager& manager) {
+        if (manager.allowsInteraction()) {
+            if (!frame.confirmLeave())
+                manager.cancel();
+            manager.release();
+        }
+    });
+    frame.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,325 @@
+#include "app/main_frame.hpp"
+
+#include "app/main_menu_panel.hpp"
+#include "app/password_dialogs.hpp"
+#include "app/qt_prompter.hpp"
+#include "base/codec.hpp"
+#include "base/strings.hpp"
+#include "reports/ui/kelvo_view.hpp"
+#include "store/kelvo_doc.hpp"
+#include "store/password.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include <memory>
+
+namespace kelvo {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString monthName(int m) { return q(txt::kMonthNames[static_cast<size_t>(((m % 12) + 12) % 12)]); }
+
+QIcon commandIcon(const CCommandInfo& info, QStyle* style)
+{
+    QIcon fallback;
+    switch (info.cmd) {
+    case Cmd::Save: fallback = style->standardIcon(QStyle::SP_DialogSaveButton); break;
+    case Cmd::ReturnToMenu: fallback = style->standardIcon(QStyle::SP_DirHomeIcon); break;
+    case Cmd::About: fallback = style->standardIcon(QStyle::SP_MessageBoxInformation); break;
+    case Cmd::HelpContext: fallback = style->standardIcon(QStyle::SP_DialogHelpButton); break;
+    case Cmd::Exit: fallback = style->standardIcon(QStyle::SP_DialogCloseButton); break;
+    default: break;
+    }
+    return info.icon ? QIcon::fromTheme(QString::fromLatin1(info.icon), fallback) : fallback;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, QWidget* parent)
+    : QMainWindow(parent), doc_(doc), prompter_(prompter), helpDir_(std::move(helpDir))
+{
+    setObjectName(QStringLiteral("KELVO_9_"));
+    setWindowTitle(QStringLiteral("Kelvo"));
+    createActions();
+    createMenus();
+    createToolbar();
+    panel_ = new CMainMenuPanel(actions_, this);
+    view_ = new CKelvoView(panel_, this);
+    setCentralWidget(view_);
+    createStatusBar();
+    connect(panel_, &CMainMenuPanel::returnRequested, this, [this] { returnFromPreviousMonth(); });
+    connect(view_, &CKelvoView::modeChanged, this, [this] { refreshState(); });
+    prompter_.setParent(this);
+
+    // The modified flag changes inside dialogs and the rules; keep Save's state current.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        action(Cmd::Save)->setEnabled(doc_.modified() && !doc_.previousMonthView());
+    });
+    timer->start(400);
+    refreshState();
+    resize(1100, 720);
+}
+
+void CMainFrame::createActions()
+{
+    for (int i = 0; i < static_cast<int>(Cmd::Count); ++i) {
+        const Cmd c = static_cast<Cmd>(i);
+        const CCommandInfo& info = commandInfo(c);
+        auto* a = new QAction(commandIcon(info, style()), QString::fromUtf8(info.label), this);
+        if (info.comesWith) {
+            a->setToolTip(QStringLiteral("Ei vielä käytössä: tulee osana toimintoa \"%1\".")
+                              .arg(QString::fromUtf8(info.comesWith)));
+            a->setStatusTip(a->toolTip());
+        }
+        connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
+        actions_[c] = a;
+    }
+    action(Cmd::Save)->setShortcut(QKeySequence::Save);
+    action(Cmd::HelpContext)->setShortcut(QKeySequence::HelpContents);
+    action(Cmd::Print)->setShortcut(QKeySequence::Print);
+    action(Cmd::Exit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    action(Cmd::NoNotice)->setCheckable(true);
+    action(Cmd::AutoCap)->setCheckable(true);
+}
+
+void CMainFrame::createMenus()
+{
+    auto add = [this](QMenu* m, std::initializer_list<Cmd> cmds) {
+        for (Cmd c : cmds)
+            m->addAction(action(c));
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Tiedosto"));
+    add(file, {Cmd::Save, Cmd::Print, Cmd::Preview});
+    file->addSeparator();
+    add(file, {Cmd::Exit});
+
+    QMenu* entry = menuBar()->addMenu(QStringLiteral("&Kirjaa"));
+    add(entry, {Cmd::ReportEntry, Cmd::Attendance});
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Muokkaa"));
+    add(edit, {Cmd::Publishers, Cmd::Groups, Cmd::OtherGroups});
+    edit->addSeparator();
+    add(edit, {Cmd::AuxPioneers, Cmd::Pioneers});
+    edit->addSeparator();
+    add(edit, {Cmd::Inactive, Cmd::Moved, Cmd::CircuitOverseer});
+    edit->addSeparator();
+    add(edit, {Cmd::History});
+
+    QMenu* show = menuBar()->addMenu(QStringLiteral("&Näytä"));
+    add(show, {Cmd::ReturnToMenu});
+    show->addSeparator();
+    add(show, {Cmd::Breakdown, Cmd::GroupBreakdown, Cmd::Statistics, Cmd::CongTotal});
+    show->addSeparator();
+    add(show, {Cmd::MissingReports, Cmd::Irregular, Cmd::NewPublishers, Cmd::Reactivated, Cmd::NewlyBaptized,
+               Cmd::PhoneList});
+    show->addSeparator();
+    add(show, {Cmd::RecordCard, Cmd::StatsDialog, Cmd::AttendanceYear});
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Asetukset"));
+    add(settings, {Cmd::NoNotice, Cmd::AutoCap, Cmd::Password});
+    settings->addSeparator();
+    add(settings, {Cmd::DeleteFormer});
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Ohje"));
+    add(help, {Cmd::HelpContents, Cmd::HelpIndex, Cmd::HelpContext});
+    help->addSeparator();
+    add(help, {Cmd::About});
+}
+
+void CMainFrame::createToolbar()
+{
+    QToolBar* tb = addToolBar(QStringLiteral("Työkalut"));
+    tb->setObjectName(QStringLiteral("toolbar"));
+    tb->setMovable(false);
+    tb->setIconSize(QSize(22, 22));
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const Cmd kNone = Cmd::Count;
+    // The twenty slots: commands and separators.
+    const Cmd toolSlots[] = {Cmd::ReturnToMenu, kNone, Cmd::Save, kNone, Cmd::Print, Cmd::Preview, kNone,
+                         Cmd::AuxPioneers, Cmd::ReportEntry, Cmd::Attendance, kNone, Cmd::Publishers,
+                         Cmd::Groups, kNone, Cmd::MissingReports, Cmd::Irregular, Cmd::Inactive, kNone,
+                         Cmd::About, Cmd::HelpContext};
+    const char* shortText[] = {"Päävalikko", nullptr, "Tallenna", nullptr, "Tulosta", "Esikatselu", nullptr,
+                               "Osa-aikaiset", "Raportit", "Läsnäolo", nullptr, "Julistajat", "Ryhmät", nullptr,
+                               "Ei raporttia", "Epäsäänn.", "Toimettomat", nullptr, "Tietoja", "Ohje"};
+    for (size_t i = 0; i < std::size(toolSlots); ++i) {
+        if (toolSlots[i] == kNone) {
+            tb->addSeparator();
+            continue;
+        }
+        QAction* a = action(toolSlots[i]);
+        a->setIconText(QString::fromUtf8(shortText[i]));
+        tb->addAction(a);
+    }
+}
+
+void CMainFrame::createStatusBar()
+{
+    messagePane_ = new QLabel(this);
+    monthPane_ = new QLabel(this);
+    monthPane_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Kuukausi = XXXXXXXXXXXX")) + 12);
+    statusBar()->addWidget(messagePane_, 1);
+    statusBar()->addPermanentWidget(monthPane_);
+}
+
+void CMainFrame::refreshState()
+{
+    const bool prev = doc_.previousMonthView();
+    const bool mode2 = view_ && view_->mode() == 2;
+    for (auto& [c, a] : actions_) {
+        const CCommandInfo& info = commandInfo(c);
+        bool on = info.comesWith == nullptr && !(info.editing && prev);
+        if (c == Cmd::ReturnToMenu)
+            on = mode2;
+        if (c == Cmd::Save)
+            on = doc_.modified() && !prev;
+        a->setEnabled(on);
+    }
+    action(Cmd::NoNotice)->setChecked(doc_.settings().noNotice != 0);
+    action(Cmd::AutoCap)->setChecked(doc_.settings().autoCap != 0);
+
+    const CMonth m = doc_.reportMonth();
+    const QString monthText = monthName(m.index());
+    monthPane_->setText(QStringLiteral("  Kuukausi = %1").arg(monthText));
+    const QString cong = q(cp1252ToUtf8(doc_.settings().congName));
+    panel_->setHeading(cong.isEmpty() ? QStringLiteral("Kelvo") : QStringLiteral("Kelvo — %1").arg(cong),
+                       QStringLiteral("Raporttikuukausi: %1 %2%3")
+                           .arg(monthText)
+                           .arg(m.year())
+                           .arg(prev ? QStringLiteral("  (aiempi kuukausi, vain luku)") : QString()));
+    panel_->setReturnButton(prev, QStringLiteral("%1 ->").arg(monthName(doc_.defaultReportMonth().index())));
+    setWindowTitle(QStringLiteral("Kelvo — %1").arg(QString::fromStdString(doc_.folder().root().string())));
+}
+
+void CMainFrame::runCommand(Cmd c)
+{
+    switch (c) {
+    case Cmd::ReturnToMenu: view_->showMainMenu(); break;
+    case Cmd::Save: save(); break;
+    case Cmd::Exit: close(); break;
+    case Cmd::NoNotice: doc_.toggleNoNotice(); break;
+    case Cmd::AutoCap: doc_.toggleAutoCap(); break;
+    case Cmd::Password: changePassword(); break;
+    case Cmd::About: about(); break;
+    case Cmd::HelpContents: openHelp(QStringLiteral("index.html")); break;
+    case Cmd::HelpIndex: openHelp(QStringLiteral("hakemisto.html")); break;
+    case Cmd::HelpContext: openHelp(helpPageFor(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                                                  : QApplication::focusWidget()));
+        break;
+    default: break;
+    }
+    refreshState();
+}
+
+void CMainFrame::save()
+{
+    if (doc_.previousMonthView())
+        return;
+    if (doc_.saveAll())
+        messagePane_->setText(QStringLiteral("Tiedot tallennettu."));
+    else
+        messagePane_->setText(QStringLiteral("Tallennus epäonnistui: kaikkia tiedostoja ei tallennettu."));
+}
+
+void CMainFrame::about()
+{
+    std::unique_ptr<QMessageBox> box(makeAboutBox(this, QString::fromStdString(doc_.folder().root().string())));
+    box->exec();
+}
+
+QMessageBox* CMainFrame::makeAboutBox(QWidget* parent, const QString& folder)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tietoja Kelvosta"),
+                    QStringLiteral("<h3>Kelvo</h3>"
+                                   "<p>Seurakunnan sihteerin ohjelma: julistajarekisteri, kuukausittaiset "
+                                   "kenttäpalvelusraportit, raportti haaratoimistolle, kokousten "
+                                   "läsnäolijamäärät, luettelot, arkistot ja varmuuskopiot.</p>"
+                                   "<p><b>Tietokansio:</b><br>%1</p>")
+                        .arg(folder.toHtmlEscaped()),
+                    QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("about"));
+    return box;
+}
+
+QString CMainFrame::helpPageFor(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        const QString n = w->objectName();
+        if (n.startsWith(QStringLiteral("password")))
+            return QStringLiteral("salasana.html");
+        if (n == QStringLiteral("main-menu") || n == QStringLiteral("KELVO_9_"))
+            return QStringLiteral("paavalikko.html");
+    }
+    return QStringLiteral("index.html");
+}
+
+void CMainFrame::openHelp(const QString& page)
+{
+    const QString path = QDir(helpDir_).filePath(page);
+    if (!QFileInfo::exists(path)) {
+        prompter_.message("Ohjetiedostoa ei löydy: " + path.toStdString(), CPrompter::Icon::Warning);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        prompter_.message("Ohjetta ei voitu avata selaimessa: " + path.toStdString(), CPrompter::Icon::Warning);
+}
+
+void CMainFrame::changePassword()
+{
+    if (!doc_.checkPassword(true))
+        return;
+    CPasswordChangeDialog dlg(this);
+    dlg.exec();
+    prompter_.message(applyPasswordChange(doc_, dlg.model()), CPrompter::Icon::Information);
+}
+
+void CMainFrame::returnFromPreviousMonth()
+{
+    // Leaving the previous-month view belongs to the month archive; until then the view is never
+    // entered and the button stays hidden.
+    refreshState();
+}
+
+bool CMainFrame::confirmLeave()
+{
+    if (view_->previewShown()) {
+        prompter_.message("Use Close Button", CPrompter::Icon::Information);
+        return false;
+    }
+    return doc_.leave() == CKelvoDoc::LeaveResult::Closed;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (confirmLeave())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void CMainFrame::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace kelvo

@@ -1,0 +1,114 @@
+#include "app/app_test_support.hpp"
+#include "app/main_menu_panel.hpp"
+#include "app/single_instance.hpp"
+#include "reports/ui/kelvo_view.hpp"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace kelvo;
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void escapeInReportModeReturnsToTheMenu()
+    {
+        test::CAppFixture f;
+        f.frame->show();
+        CKelvoView* view = f.frame->view();
+        QCOMPARE(view->mode(), 1);
+        QVERIFY(!f.frame->action(Cmd::ReturnToMenu)->isEnabled());
+        view->showReport(QStringLiteral("Raportti"));
+        QCOMPARE(view->mode(), 2);
+        QVERIFY(f.frame->action(Cmd::ReturnToMenu)->isEnabled());
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCOMPARE(view->mode(), 1);
+        QTest::keyClick(view, Qt::Key_Escape); // nothing visible happens on the menu
+        QCOMPARE(view->mode(), 1);
+    }
+
+    void monthPaneAndPanel()
+    {
+        test::CAppFixture f;
+        QCOMPARE(f.frame->monthPane()->text(), QStringLiteral("  Kuukausi = Marraskuu"));
+        // A button whose work is not built yet is disabled and says why.
+        QPushButton* entry = f.frame->panel()->button(Cmd::ReportEntry);
+        QVERIFY(entry);
+        QVERIFY(!entry->isEnabled());
+        QVERIFY(entry->toolTip().contains(QStringLiteral("Ei vielä käytössä")));
+        QVERIFY(f.frame->panel()->button(Cmd::Exit)->isEnabled());
+        QVERIFY(!f.frame->panel()->returnButton()->isVisible());
+    }
+
+    void saveQuestionYesNoCancel()
+    {
+        {   // Cancel: the window stays open
+            test::CAppFixture f;
+            f.frame->show();
+            f.doc->setModified();
+            f.prompter.answers = {CPrompter::Answer::Cancel};
+            QVERIFY(!f.frame->close());
+            QVERIFY(f.frame->isVisible());
+            QCOMPARE(f.prompter.questions.back(), std::string("Tallennetaanko muutokset?"));
+            // Yes: saved, then closed
+            f.prompter.answers = {CPrompter::Answer::Yes};
+            QVERIFY(f.frame->close());
+            QVERIFY(f.dir.exists("tdat9.bin"));
+        }
+        {   // No: closed without saving, the remarks restored
+            test::CAppFixture f;
+            f.frame->show();
+            f.doc->setModified();
+            f.dir.write("remark9.dat", std::vector<uint8_t>(200, 0));
+            f.prompter.answers = {CPrompter::Answer::No};
+            QVERIFY(f.frame->close());
+            QVERIFY(!f.dir.exists("tdat9.bin"));
+            QVERIFY(!f.dir.exists("remark9.dat")); // none existed at opening
+        }
+        {   // Nothing changed: no question
+            test::CAppFixture f;
+            f.frame->show();
+            f.prompter.questions.clear();
+            QVERIFY(f.frame->close());
+            QVERIFY(f.prompter.questions.empty());
+        }
+    }
+
+    void previewBlocksClosing()
+    {
+        test::CAppFixture f;
+        f.frame->show();
+        f.frame->view()->showReport(QStringLiteral("Raportti"));
+        f.frame->view()->setPreviewShown(true);
+        // The "Use Close Button" box is modal: answer it as soon as it appears.
+        QTimer::singleShot(0, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QVERIFY(!f.frame->close());
+    }
+
+    void secondStartRaisesTheFirst()
+    {
+        const QString key = QStringLiteral("kelvo-test-%1").arg(QCoreApplication::applicationPid());
+        CSingleInstance first(key);
+        QVERIFY(!first.anotherIsRunning());
+        QVERIFY(first.listen());
+        test::CAppFixture f;
+        connect(&first, &CSingleInstance::raiseRequested, f.frame.get(), &CMainFrame::bringToFront);
+        f.frame->showMinimized();
+        QSignalSpy spy(&first, &CSingleInstance::raiseRequested);
+        CSingleInstance second(key);
+        QVERIFY(second.anotherIsRunning());
+        QVERIFY(spy.wait(2000));
+        QVERIFY(!f.frame->isMinimized());
+        QVERIFY(f.frame->isVisible());
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_test.moc"

@@ -1,0 +1,39 @@
+// Pictures of the main window and the dialogs, to look at: kelvo-screenshots OUTDIR [DATA_FOLDER]
+#include "app/app_start.hpp"
+#include "app/app_test_support.hpp"
+#include "app/password_dialogs.hpp"
+
+#include <QApplication>
+#include <QMessageBox>
+
+using namespace kelvo;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 1;
+    installIconTheme();
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    test::CAppFixture f(argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
+    for (QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        f.frame->resize(size);
+        f.frame->show();
+        QApplication::processEvents();
+        f.frame->grab().save(QStringLiteral("%1/main-%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
+    }
+    std::unique_ptr<QMessageBox> about(CMainFrame::makeAboutBox(f.frame.get(), QStringLiteral("/home/sihteeri/kelvo")));
+    about->show();
+    QApplication::processEvents();
+    about->grab().save(out + QStringLiteral("/about.png"));
+    CPasswordQuestionDialog q("x", false, f.frame.get());
+    q.show();
+    QApplication::processEvents();
+    q.grab().save(out + QStringLiteral("/password.png"));
+    CPasswordChangeDialog c(f.frame.get());
+    c.show();
+    QApplication::processEvents();
+    c.grab().save(out + QStringLiteral("/password-change.png"));
+    f.doc->close();
+    return 0;
+}
