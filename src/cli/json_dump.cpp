@@ -47,6 +47,11 @@ Json infoJson(const CKelvoDoc& doc, const std::vector<std::string>& messages)
     j["groups"] = doc.groups().count();
     j["remarks"] = doc.remarks().size() - 1;
     j["late_reports"] = doc.lateList().size();
+    Json totals = Json::array();
+    for (const auto& row : doc.totals())
+        totals.push_back(Json(row));
+    j["totals"] = std::move(totals);
+    j["last_entered"] = doc.lastEnteredId();
     j["password_set"] = doc.passwordSet();
     j["modified"] = doc.modified();
     j["read_only"] = doc.readOnly();

@@ -3,6 +3,7 @@
 // (yy·12 + m), year parity, and the reporting change.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kelvo {
 
@@ -38,5 +39,8 @@ inline CMonth reportMonthFor(int year, int month)
 // The slot parity of month index m relative to the report month R of report year yy: a month
 // later than R belongs to the previous calendar year.
 inline int parityOf(int m, int R, int yy) { return ((yy - (m > R ? 1 : 0)) % 2 + 2) % 2; }
+
+// The month's name (UTF-8) for a month index; indexes outside 0-11 wrap.
+std::string_view calendarMonthName(int m);
 
 } // namespace kelvo

@@ -6,17 +6,19 @@
 
 namespace kelvo {
 
-void CLateList::record(uint16_t id, uint8_t lateMonth, uint8_t countedIn)
+bool CLateList::record(uint16_t id, uint8_t lateMonth, uint8_t countedIn)
 {
     for (int i = size() - 1; i >= 0; --i) {
         if (entries_[static_cast<size_t>(i)].id == id && entries_[static_cast<size_t>(i)].month == lateMonth) {
             entries_.erase(entries_.begin() + i);
             entries_.push_back({id, lateMonth, countedIn});
-            return;
+            return true;
         }
     }
-    if (size() < kLateListCapacity)
-        entries_.push_back({id, lateMonth, countedIn});
+    if (full())
+        return false;
+    entries_.push_back({id, lateMonth, countedIn});
+    return true;
 }
 
 bool CLateList::contains(uint16_t id, uint8_t lateMonth) const
@@ -39,7 +41,7 @@ void CLateList::rebuild(const std::vector<CRecord>& records, int R, int yy)
         if (k == 11)
             q ^= 1;
         for (size_t i = 1; i < records.size(); ++i) {
-            if (size() >= kLateListRebuildLimit)
+            if (full())
                 return;
             const CRecord& r = records[i];
             if (r.list() == kListActive && r.byte(field::latemark, k, q) == R + 1)

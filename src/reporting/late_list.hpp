@@ -9,7 +9,6 @@
 namespace kelvo {
 
 inline constexpr int kLateListCapacity = 250;
-inline constexpr int kLateListRebuildLimit = 200;
 
 struct CLateEntry {
     uint16_t id = 0;
@@ -25,12 +24,14 @@ public:
     const std::vector<CLateEntry>& entries() const { return entries_; }
 
     // Records a late report: a new entry goes after the last; an earlier entry for the same id
-    // and month is removed. At 250 entries a new one is lost.
-    void record(uint16_t id, uint8_t lateMonth, uint8_t countedIn);
+    // and month is removed. False when the list is full and the entry could not be added.
+    bool record(uint16_t id, uint8_t lateMonth, uint8_t countedIn);
+    bool full() const { return size() >= kLateListCapacity; }
     bool contains(uint16_t id, uint8_t lateMonth) const;
 
     // Rebuild from the latemark bytes of the six months before the report month R of report
-    // year yy (active persons only, at most 200 entries).
+    // year yy (active persons only). It reads as many entries as the list holds: a rebuild that
+    // stopped earlier would lose the other marks at the next save, which rewrites them all.
     void rebuild(const std::vector<CRecord>& records, int R, int yy);
     // Writes the list into the latemark bytes: every byte equal to R + 1 is cleared, then set
     // again from the entries.

@@ -5,6 +5,7 @@
 #include "base/strings.hpp"
 #include "reporting/month_totals.hpp"
 #include "store/marks.hpp"
+#include "store/month_archive.hpp"
 #include "store/v7_side.hpp"
 
 #include <algorithm>
@@ -169,14 +170,14 @@ void CKelvoDoc::findAvailableArchives()
     archives_.fill(false);
     if (previousMonthView_)
         return;
-    const fs::path roll = findInFolder(folder_.root(), "Roll");
-    const int R = defaultReportMonth_.index();
+    // At opening the report month is the default one; after the month dialog chose another,
+    // the months back count from that one, as the menu and the view do.
+    const int R = reportMonth_.index();
     for (int k = 1; k <= 6; ++k) {
         int n = R - k + 1;
         if (n <= 0)
             n += 12;
-        const fs::path dir = findInFolder(roll, "Kv9_" + std::to_string(n));
-        archives_[static_cast<size_t>(k - 1)] = fileExists(findInFolder(dir, kMainFile));
+        archives_[static_cast<size_t>(k - 1)] = fileExists(findInFolder(archiveFolder(folder_.root(), n), kMainFile));
     }
 }
 
@@ -660,8 +661,9 @@ CKelvoDoc::LeaveResult CKelvoDoc::leave()
 
 void CKelvoDoc::close()
 {
+    // The undo copy lives in the data folder, also while an archived month is viewed.
     if (open_)
-        CRemarkTable::removeUndo(folder_);
+        CRemarkTable::removeUndo(CDataFolder(folder_.root()));
     open_ = false;
 }
 
@@ -688,10 +690,98 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     validateExtensionLinks();
     loadSideTablesAfterSort();
     attendance_.load(folder_);
-    CRemarkTable::makeUndoCopy(folder_);
+    // An archived month is never saved, so it needs no undo copy (and its folder gets none).
+    if (!previousMonthView_)
+        CRemarkTable::makeUndoCopy(folder_);
     remarks_.load(folder_, records_);
     countReportMonth();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The month cycle
+
+void CKelvoDoc::changeReportMonth(CMonth month)
+{
+    if (month == reportMonth_)
+        return;
+    if (month.index() != reportMonth_.index()) {
+        lateList_.writeLatemarks(records_, reportMonthIndex(), reportYear());
+        reportMonth_ = month;
+        const int R = reportMonthIndex();
+        const CRecord& h = header();
+        lastEnteredId_ = (h.u16(field::servicebits) & 0xF) == R + 1 ? h.u16(field::statusmonth) : 0;
+        lateList_.rebuild(records_, R, reportYear());
+    } else {
+        reportMonth_ = month;
+    }
+    findAvailableArchives();
+    countReportMonth();
+}
+
+void CKelvoDoc::rebuildLateList()
+{
+    lateList_.rebuild(records_, reportMonthIndex(), reportYear());
+}
+
+void CKelvoDoc::removePerson(int index)
+{
+    if (index <= 0 || index >= count())
+        return;
+    const uint16_t id = record(index).id();
+    for (int i = 1; i < count(); ++i)
+        if (i != index && record(i).u16(field::household) == id)
+            record(i).setU16(field::household, 0);
+    for (int r = 1; r < remarks_.size(); ++r)
+        if (remarks_.at(r).id() == id)
+            remarks_.at(r).setText("");
+    appointments_.removePerson(id);
+    records_.erase(records_.begin() + index);
+    rebuildIndexes();
+    modified_ = true;
+}
+
+CKelvoDoc::ViewResult CKelvoDoc::enterPreviousMonth(int monthsBack)
+{
+    if (monthsBack < 1 || monthsBack > 6)
+        return ViewResult::Cancelled;
+    if (!previousMonthView_) {
+        if (modified_) {
+            const auto a = prompter_.ask(txt::kSaveChanges, CPrompter::Buttons::YesNoCancel, CPrompter::Answer::Yes);
+            if (a == CPrompter::Answer::Cancel)
+                return ViewResult::Cancelled;
+            if (a == CPrompter::Answer::Yes) {
+                // Leaving unsaved data behind a failed save would lose it with the reload.
+                if (!saveAll())
+                    return ViewResult::SaveFailed;
+            } else {
+                CRemarkTable::restoreFromUndo(folder_);
+            }
+        }
+        CRemarkTable::removeUndo(folder_);
+        monthBeforeView_ = reportMonth_;
+    }
+    const int R = monthBeforeView_.index();
+    int b = R - monthsBack;
+    if (b < 0)
+        b += 12;
+    const int year = monthBeforeView_.year2() - (b >= R ? 1 : 0);
+    previousMonthView_ = true;
+    folder_.setCurrent(archiveFolder(folder_.root(), b + 1));
+    reportMonth_ = CMonth::of(year, b);
+    reload();
+    return ViewResult::Entered;
+}
+
+void CKelvoDoc::leavePreviousMonth()
+{
+    if (!previousMonthView_)
+        return;
+    previousMonthView_ = false;
+    reportMonth_ = defaultReportMonth_;
+    folder_.resetCurrent();
+    reload();
+    findAvailableArchives();
 }
 
 // ---------------------------------------------------------------------------------------------

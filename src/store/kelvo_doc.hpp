@@ -142,6 +142,31 @@ public:
     // The start-up warning about unenciphered export files left in the data folder.
     void warnAboutExportFiles();
 
+    // --- The month cycle ---
+    // The report month the user works in; while a previous month is viewed, the one it was
+    // entered from (the months of "Näytä aiemmat raportit" count back from it).
+    CMonth realReportMonth() const { return previousMonthView_ ? monthBeforeView_ : reportMonth_; }
+    // Another report month chosen in the month dialog. The records in memory stay (nothing
+    // unsaved is read over from disk); the late reports of the month left are kept in their
+    // latemark bytes, and what depends on the month (last-entered id, late list, available
+    // archives, totals) is derived again.
+    void changeReportMonth(CMonth month);
+    // The late list of the report month, from the latemark bytes.
+    void rebuildLateList();
+    // Permanent deletion: household links to the person cleared, the person's remarks blanked,
+    // the appointments removed, the record taken out of the array, the indexes rebuilt.
+    void removePerson(int index);
+
+    enum class ViewResult { Entered, Cancelled, SaveFailed };
+    // Views the archived month k (1-6) months before the real report month, read-only. With
+    // unsaved changes asks the save question first (Yes saves, No restores remark9.dat from its
+    // undo copy, Cancel stops).
+    ViewResult enterPreviousMonth(int monthsBack);
+    // Back to the data folder and the default report month.
+    void leavePreviousMonth();
+    // The folder the data set is read from: the data folder or the viewed month's archive.
+    const std::filesystem::path& currentFolder() const { return folder_.current(); }
+
     // Toggle commands of the settings.
     void toggleNoNotice();
     void toggleAutoCap();
@@ -189,6 +214,7 @@ private:
     int todayYear2_ = 0;
     CMonth reportMonth_;
     CMonth defaultReportMonth_;
+    CMonth monthBeforeView_;
     uint16_t lastEnteredId_ = 0;
     std::array<bool, 6> archives_{};
 
