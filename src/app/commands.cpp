@@ -47,7 +47,7 @@ const std::array<CCommandInfo, static_cast<size_t>(Cmd::Count)> kCommands = {{
     {Cmd::NoNotice, "Ei huomautusta käynnistettäessä", nullptr, nullptr, false, nullptr},
     {Cmd::AutoCap, "&Isot alkukirjaimet nimiin", nullptr, nullptr, false, nullptr},
     {Cmd::Password, "&Salasana...", nullptr, "dialog-password", false, nullptr},
-    {Cmd::DeleteFormer, "Poista entiset raportit", nullptr, nullptr, true, kMonthCycle},
+    {Cmd::DeleteFormer, "Poista entiset raportit", nullptr, nullptr, true, nullptr},
     {Cmd::HelpContents, "&Otsikot", nullptr, nullptr, false, nullptr},
     {Cmd::HelpIndex, "&Hakemisto", nullptr, nullptr, false, nullptr},
     {Cmd::HelpContext, "&Näytä aiheesta", nullptr, "help-browser", false, nullptr},

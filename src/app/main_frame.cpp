@@ -64,6 +64,10 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     createStatusBar();
     connect(panel_, &CMainMenuPanel::returnRequested, this, [this] { returnFromPreviousMonth(); });
     connect(view_, &CKelvoView::modeChanged, this, [this] { refreshState(); });
+    connect(view_, &CKelvoView::f11Pressed, this, [this] {
+        formerReports_.onF11(doc_);
+        refreshState();
+    });
     prompter_.setParent(this);
 
     // The modified flag changes inside dialogs and the rules; keep Save's state current.
@@ -134,6 +138,16 @@ void CMainFrame::createMenus()
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Asetukset"));
     add(settings, {Cmd::NoNotice, Cmd::AutoCap, Cmd::Password});
     settings->addSeparator();
+    earlierMenu_ = settings->addMenu(QStringLiteral("Näytä aiemmat raportit"));
+    earlierMenuAction_ = earlierMenu_->menuAction();
+    for (int k = 1; k <= 6; ++k) {
+        QAction* a = earlierMenu_->addAction(QString());
+        connect(a, &QAction::triggered, this, [this, k] {
+            if (doc_.enterPreviousMonth(k) == CKelvoDoc::ViewResult::Entered)
+                view_->showMainMenu();
+            refreshState();
+        });
+    }
     add(settings, {Cmd::DeleteFormer});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Ohje"));
@@ -191,6 +205,8 @@ void CMainFrame::refreshState()
             on = doc_.modified() && !prev;
         a->setEnabled(on);
     }
+    action(Cmd::DeleteFormer)->setEnabled(formerReports_.enabled() && !prev);
+    refreshEarlierReports();
     action(Cmd::NoNotice)->setChecked(doc_.settings().noNotice != 0);
     action(Cmd::AutoCap)->setChecked(doc_.settings().autoCap != 0);
 
@@ -216,6 +232,7 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::NoNotice: doc_.toggleNoNotice(); break;
     case Cmd::AutoCap: doc_.toggleAutoCap(); break;
     case Cmd::Password: changePassword(); break;
+    case Cmd::DeleteFormer: formerReports_.run(doc_, prompter_); break;
     case Cmd::About: about(); break;
     case Cmd::HelpContents: openHelp(QStringLiteral("index.html")); break;
     case Cmd::HelpIndex: openHelp(QStringLiteral("hakemisto.html")); break;
@@ -291,9 +308,25 @@ void CMainFrame::changePassword()
 
 void CMainFrame::returnFromPreviousMonth()
 {
-    // Leaving the previous-month view belongs to the month archive; until then the view is never
-    // entered and the button stays hidden.
+    if (doc_.previousMonthView())
+        doc_.leavePreviousMonth();
+    view_->showMainMenu();
     refreshState();
+}
+
+void CMainFrame::refreshEarlierReports()
+{
+    const auto items = earlierReportsItems(doc_);
+    const auto actions = earlierMenu_->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        const bool have = i < static_cast<int>(items.size());
+        actions[i]->setVisible(have);
+        if (have) {
+            actions[i]->setText(q(items[static_cast<size_t>(i)].text));
+            actions[i]->setEnabled(items[static_cast<size_t>(i)].enabled);
+        }
+    }
+    earlierMenuAction_->setVisible(earlierReportsMenuPresent(doc_));
 }
 
 bool CMainFrame::confirmLeave()

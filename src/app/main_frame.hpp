@@ -1,11 +1,13 @@
 #pragma once
 // The main window: menus, toolbar, the view with the main-menu panel, and the status line.
 #include "app/commands.hpp"
+#include "reporting/month_cycle.hpp"
 
 #include <QMainWindow>
 #include <map>
 
 class QLabel;
+class QMenu;
 class QMessageBox;
 
 namespace kelvo {
@@ -51,6 +53,7 @@ private:
     void openHelp(const QString& page);
     void changePassword();
     void returnFromPreviousMonth();
+    void refreshEarlierReports();
 
     CKelvoDoc& doc_;
     CQtPrompter& prompter_;
@@ -60,6 +63,9 @@ private:
     CKelvoView* view_ = nullptr;
     QLabel* messagePane_ = nullptr;
     QLabel* monthPane_ = nullptr;
+    QMenu* earlierMenu_ = nullptr;
+    QAction* earlierMenuAction_ = nullptr;
+    CFormerReportsCommand formerReports_;
 };
 
 } // namespace kelvo

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,6 +92,42 @@ private slots:
                 w->close();
         });
         QVERIFY(!f.frame->close());
+    }
+
+    void previousMonthViewAndReturn()
+    {
+        test::CAppFixture f;
+        f.doc->header().setText(field::lname, "A");
+        f.doc->setModified();
+        QVERIFY(f.doc->saveAll());
+        // An archive of October (report month November: one month back).
+        std::filesystem::create_directories(f.dir / "Roll/Kv9_10");
+        std::filesystem::copy_file(f.dir / "tdat9.bin", f.dir / "Roll/Kv9_10/tdat9.bin");
+        test::CAppFixture g(f.dir.path());
+        g.frame->show();
+        g.frame->refreshState();
+        QMenu* settings = nullptr;
+        for (QAction* a : g.frame->menuBar()->actions())
+            if (a->text() == QStringLiteral("&Asetukset"))
+                settings = a->menu();
+        QVERIFY(settings);
+        QMenu* earlier = nullptr;
+        for (QAction* a : settings->actions())
+            if (a->menu() && a->text() == QStringLiteral("Näytä aiemmat raportit"))
+                earlier = a->menu();
+        QVERIFY(earlier);
+        QAction* oneBack = earlier->actions().value(0);
+        QVERIFY(oneBack && oneBack->isEnabled());
+        QVERIFY(oneBack->text().contains(QStringLiteral("Lokakuu")));
+        oneBack->trigger();
+        QVERIFY(g.doc->previousMonthView());
+        QPushButton* back = g.frame->panel()->returnButton();
+        QVERIFY(back->isVisible());
+        QCOMPARE(back->text(), QStringLiteral("Marraskuu ->"));
+        QVERIFY(!g.frame->action(Cmd::Save)->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(!g.doc->previousMonthView());
+        QVERIFY(!back->isVisible());
     }
 
     void secondStartRaisesTheFirst()

@@ -38,6 +38,10 @@ void CKelvoView::keyPressEvent(QKeyEvent* e)
             showMainMenu();
         return;
     }
+    if (e->key() == Qt::Key_F11 && mode() == 2) {
+        emit f11Pressed();
+        return;
+    }
     QStackedWidget::keyPressEvent(e);
 }
 

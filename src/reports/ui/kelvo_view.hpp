@@ -21,6 +21,8 @@ public:
 
 signals:
     void modeChanged(int mode);
+    // F11 while a report is shown (it enables "Poista entiset raportit").
+    void f11Pressed();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
