@@ -178,4 +178,20 @@ inline constexpr S kNotAHead = "%1 ei ole perheenpää.";
 inline constexpr S kHeadsHousehold =
     "%1 on perheenpää, jonka huonekunnassa on jäseniä, joten hän ei voi liittyä toiseen huonekuntaan.";
 
+// The dialogs' own texts: frames of the editor and the buttons whose work comes with later
+// features.
+inline constexpr S kFramePerson = "Henkilötiedot";
+inline constexpr S kFrameDates = "Päivämäärät";
+inline constexpr S kFrameFamily = "Sukupuoli ja perhe";
+inline constexpr S kFramePrivileges = "Palvelus";
+inline constexpr S kFrameNeeds = "Erityisryhmät";
+inline constexpr S kComesWithHouseholds =
+    "Ei vielä käytössä: tulee huonekuntien ja yhteystietojen myötä.";
+inline constexpr S kComesWithAppointments = "Ei vielä käytössä: tulee nimitysten myötä.";
+inline constexpr S kComesWithPrinting = "Ei vielä käytössä: tulee raporttien tulostuksen myötä.";
+inline constexpr S kAtMostChars = "Enintään %1 merkkiä";
+inline constexpr S kNoEditingInView = "Aiemman kuukauden tietoja ei voi muokata.";
+inline constexpr S kHelpMissing = "Ohjetiedostoa ei löydy: %1";
+inline constexpr S kHelpNotOpened = "Ohjetta ei voitu avata selaimessa: %1";
+
 } // namespace kelvo::txt

@@ -99,6 +99,16 @@ std::string CReportingHub::lastEnteredTitle() { return std::string(txt::kLastEnt
 std::string CReportingHub::onlyMissingText() { return std::string(txt::kOnlyMissing); }
 std::string CReportingHub::doneText() { return std::string(txt::kDone); }
 std::string CReportingHub::okText() { return std::string(txt::kOk); }
+std::string CReportingHub::collectionSaveText() { return "Luo keräysluettelo kenttäpalvelusryhmän valvojalle (.t09)"; }
+std::string CReportingHub::collectionImportText() { return "Tuo Keräily kenttäpalvelusryhmän valvojalta (.t19)"; }
+std::string CReportingHub::xmlText() { return "(.xml)"; }
+std::string CReportingHub::csvText() { return "(.csv)"; }
+std::string CReportingHub::collectionLaterTooltip()
+{
+    return "Tulee käyttöön, kun keräystiedostojen (.t09/.t19) käsittely valmistuu.";
+}
+std::string CReportingHub::xmlLaterTooltip() { return "Tulee käyttöön, kun XML-tiedostojen tuonti valmistuu."; }
+std::string CReportingHub::csvLaterTooltip() { return "Tulee käyttöön, kun CSV-raporttien tuonti valmistuu."; }
 
 std::string CReportingHub::lastEnteredName() const
 {

@@ -48,6 +48,14 @@ public:
     static std::string onlyMissingText();
     static std::string doneText();
     static std::string okText();
+    // The buttons of collection files, XML and CSV, and why they are not in use yet.
+    static std::string collectionSaveText();
+    static std::string collectionImportText();
+    static std::string xmlText();
+    static std::string csvText();
+    static std::string collectionLaterTooltip();
+    static std::string xmlLaterTooltip();
+    static std::string csvLaterTooltip();
 
     const std::vector<std::string>& groupItems() const { return groupItems_; }
     int groupSelection() const { return group_; } // 0 = "Seurakunta", n = group n

@@ -126,7 +126,7 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
 
     attendance_.load(folder_);
     CRemarkTable::makeUndoCopy(folder_);
-    remarks_.load(folder_, records_);
+    remarks_.load(folder_, records_, !previousMonthView_);
     if (remarks_.lastLoad().entriesNotLoaded > 0)
         prompter_.message(formatText(txt::kTableCut, {kRemarkFile, std::to_string(kRemarkCapacity)}),
                           CPrompter::Icon::Warning);
@@ -693,7 +693,7 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     // An archived month is never saved, so it needs no undo copy (and its folder gets none).
     if (!previousMonthView_)
         CRemarkTable::makeUndoCopy(folder_);
-    remarks_.load(folder_, records_);
+    remarks_.load(folder_, records_, !previousMonthView_);
     countReportMonth();
     return true;
 }

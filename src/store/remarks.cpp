@@ -57,7 +57,7 @@ void CRemarkTable::clear()
     entries_.assign(1, CRemark{});
 }
 
-void CRemarkTable::load(const CDataFolder& folder, std::vector<CRecord>& records)
+void CRemarkTable::load(const CDataFolder& folder, std::vector<CRecord>& records, bool mayWrite)
 {
     clear();
     lastLoad_ = {};
@@ -109,7 +109,7 @@ void CRemarkTable::load(const CDataFolder& folder, std::vector<CRecord>& records
                  file.begin() + static_cast<std::ptrdiff_t>(beyondTo));
 
     // Written only when something changed, and never from a part read (a huge file).
-    if (complete && image != file) {
+    if (mayWrite && complete && image != file) {
         if (folder.write(kRemarkFile, image))
             lastLoad_.rewritten = true;
         else

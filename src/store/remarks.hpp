@@ -64,7 +64,8 @@ public:
     // table), and so do all entries beyond the first 3898, unchanged. The file is written only
     // when this changes it; when the write fails the table still comes from the compacted
     // entries. Then at most 3898 compacted entries are read into the table.
-    void load(const CDataFolder& folder, std::vector<CRecord>& records);
+    // mayWrite off (an archived month being viewed) compacts in memory only.
+    void load(const CDataFolder& folder, std::vector<CRecord>& records, bool mayWrite = true);
 
     const CRemarkLoadInfo& lastLoad() const { return lastLoad_; }
 
