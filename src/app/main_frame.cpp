@@ -5,6 +5,8 @@
 #include "app/qt_prompter.hpp"
 #include "base/codec.hpp"
 #include "base/strings.hpp"
+#include "people/ui/people_commands.hpp"
+#include "reporting/ui/reporting_commands.hpp"
 #include "reports/ui/kelvo_view.hpp"
 #include "store/kelvo_doc.hpp"
 #include "store/password.hpp"
@@ -100,6 +102,7 @@ void CMainFrame::createActions()
     action(Cmd::Exit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     action(Cmd::NoNotice)->setCheckable(true);
     action(Cmd::AutoCap)->setCheckable(true);
+    action(Cmd::OtherGroups)->setCheckable(true);
 }
 
 void CMainFrame::createMenus()
@@ -209,6 +212,7 @@ void CMainFrame::refreshState()
     refreshEarlierReports();
     action(Cmd::NoNotice)->setChecked(doc_.settings().noNotice != 0);
     action(Cmd::AutoCap)->setChecked(doc_.settings().autoCap != 0);
+    action(Cmd::OtherGroups)->setChecked(doc_.settings().otherGroupInUse != 0);
 
     const CMonth m = doc_.reportMonth();
     const QString monthText = monthName(m.index());
@@ -233,6 +237,14 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::AutoCap: doc_.toggleAutoCap(); break;
     case Cmd::Password: changePassword(); break;
     case Cmd::DeleteFormer: formerReports_.run(doc_, prompter_); break;
+    case Cmd::ReportEntry:
+        openReports(this, doc_, prompter_);
+        monthPane_->setText(q(monthPaneText(doc_)));
+        break;
+    case Cmd::Publishers: openPublishers(this, doc_, prompter_); break;
+    case Cmd::Groups: openGroups(this, doc_, prompter_); break;
+    case Cmd::OtherGroups: openOtherGroups(this, doc_, prompter_); break;
+    case Cmd::CircuitOverseer: openCircuitOverseer(this, doc_, prompter_); break;
     case Cmd::About: about(); break;
     case Cmd::HelpContents: openHelp(QStringLiteral("index.html")); break;
     case Cmd::HelpIndex: openHelp(QStringLiteral("hakemisto.html")); break;

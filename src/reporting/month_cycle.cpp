@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kTrimAbove = 280;
 constexpr int kTrimTo = 250;
+// Archiving and emptying the month's slot takes a while on a large data set.
+constexpr std::string_view kInitialising = "Odota .....\n\nkuukautta alustetaan";
 
 std::string name(int m) { return std::string(calendarMonthName(m)); }
 
@@ -150,8 +152,11 @@ bool acceptMonthDialog(CKelvoDoc& doc, const CMonthDialogModel& dialog, CPrompte
     if (!dialog.accepted())
         return false;
     doc.changeReportMonth(dialog.month());
-    if (dialog.initialiseRequested())
+    if (dialog.initialiseRequested()) {
+        prompter.beginBusy(kInitialising);
         initialiseMonth(doc, doc.reportMonth(), prompter);
+        prompter.endBusy();
+    }
     return doc.header().monthState(doc.reportMonthIndex()) != kMonthNotInitialised;
 }
 

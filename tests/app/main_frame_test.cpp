@@ -38,10 +38,12 @@ private slots:
         test::CAppFixture f;
         QCOMPARE(f.frame->monthPane()->text(), QStringLiteral("  Kuukausi = Marraskuu"));
         // A button whose work is not built yet is disabled and says why.
-        QPushButton* entry = f.frame->panel()->button(Cmd::ReportEntry);
-        QVERIFY(entry);
-        QVERIFY(!entry->isEnabled());
-        QVERIFY(entry->toolTip().contains(QStringLiteral("Ei vielä käytössä")));
+        QPushButton* attendance = f.frame->panel()->button(Cmd::Attendance);
+        QVERIFY(attendance);
+        QVERIFY(!attendance->isEnabled());
+        QVERIFY(attendance->toolTip().contains(QStringLiteral("Ei vielä käytössä")));
+        QVERIFY(f.frame->panel()->button(Cmd::ReportEntry)->isEnabled());
+        QVERIFY(f.frame->panel()->button(Cmd::Publishers)->isEnabled());
         QVERIFY(f.frame->panel()->button(Cmd::Exit)->isEnabled());
         QVERIFY(!f.frame->panel()->returnButton()->isVisible());
     }

@@ -1,18 +1,16 @@
 #pragma once
-// Small helpers shared by the publisher and group dialogs, and the month question they ask.
+// Small helpers shared by the publisher and group dialogs.
 #include "reporting/month_picker.hpp"
 
-#include <QDialog>
 #include <QString>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QListWidget;
+class QWidget;
 class QPushButton;
 
 namespace kelvo {
@@ -40,26 +38,7 @@ void openHelpPage(QWidget* parent, CPrompter& prompter, const QString& page);
 
 } // namespace people_ui
 
-// "Valitse kuukausi" over a CMonthPicker.
-class CMonthQuestionDialog : public QDialog {
-    Q_OBJECT
-public:
-    CMonthQuestionDialog(CMonthPicker& picker, QWidget* parent = nullptr);
-    QListWidget* months() const { return months_; }
-    QComboBox* years() const { return years_; }
-
-private:
-    void sync();
-
-    CMonthPicker& picker_;
-    QLabel* caption_;
-    QListWidget* months_;
-    QComboBox* years_;
-    QCheckBox* regular_;
-    QPushButton* ok_;
-};
-
-// True when the user chose a month (the picker holds the answer).
+// "Valitse kuukausi": true when the user chose a month (the picker holds the answer).
 bool askMonth(QWidget* parent, CMonthPicker& picker);
 
 } // namespace kelvo

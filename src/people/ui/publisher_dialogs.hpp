@@ -84,7 +84,6 @@ private:
     CStatusDialogModel model_;
     QButtonGroup* choices_;
     QLabel* note_;
-    QLabel* monthLabel_;
     QComboBox* month_;
     QComboBox* year_;
 };
@@ -146,6 +145,7 @@ private:
     QWidget* buildTexts();
     QWidget* buildDates();
     QWidget* buildBoxes();
+    QWidget* buildConsent();
     QWidget* buildDateRow(Date d);
     QPushButton* makeButton(Button b, std::string_view text);
     void sync();

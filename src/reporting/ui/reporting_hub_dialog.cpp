@@ -1,0 +1,231 @@
+#include "reporting/ui/reporting_hub_dialog.hpp"
+
+#include "reporting/ui/report_entry_dialog.hpp"
+#include "reporting/ui/ui_text.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kelvo {
+
+// ---------------------------------------------------------------------------------------------
+// Totals grid
+
+CTotalsGridWidget::CTotalsGridWidget(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("totals-grid"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QColor CTotalsGridWidget::numberColour() { return QColor(0, 0, 204); }
+
+void CTotalsGridWidget::setGrid(const CTotalsGrid& grid)
+{
+    if (grid == grid_)
+        return;
+    grid_ = grid;
+    update();
+}
+
+QSize CTotalsGridWidget::cellSize() const
+{
+    const QFontMetrics fm(font());
+    // Room for the widest title and a four-digit number with a fraction.
+    int w = fm.horizontalAdvance(QStringLiteral("Videot")) + 14;
+    w = std::max(w, fm.horizontalAdvance(QStringLiteral("8888¾")) + 14);
+    return {w, fm.height() + 8};
+}
+
+QSize CTotalsGridWidget::sizeHint() const
+{
+    const QSize c = cellSize();
+    return {7 * c.width() + 1, 5 * c.height() + 1};
+}
+
+QSize CTotalsGridWidget::minimumSizeHint() const { return sizeHint(); }
+
+void CTotalsGridWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int rows = 5, cols = 7;
+    const double cw = (width() - 1) / double(cols);
+    const double ch = (height() - 1) / double(rows);
+    p.fillRect(rect(), palette().base());
+    p.fillRect(QRectF(0, 0, width() - 1, ch), palette().alternateBase());
+    p.fillRect(QRectF(0, 0, cw, height() - 1), palette().alternateBase());
+    p.setPen(palette().color(QPalette::Mid));
+    for (int r = 0; r <= rows; ++r)
+        p.drawLine(QPointF(0, r * ch), QPointF(width() - 1, r * ch));
+    for (int c = 0; c <= cols; ++c)
+        p.drawLine(QPointF(c * cw, 0), QPointF(c * cw, height() - 1));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const CGridCell& cell = grid_[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            if (cell.text.empty())
+                continue;
+            const QRectF box(c * cw + 5, r * ch, cw - 10, ch);
+            p.setPen(cell.number ? numberColour() : palette().color(QPalette::Text));
+            p.drawText(box, int(cell.number ? Qt::AlignRight : Qt::AlignCenter) | Qt::AlignVCenter, qtText(cell.text));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hub
+
+namespace {
+
+QPushButton* laterButton(const std::string& text, const std::string& tooltip, QWidget* parent)
+{
+    auto* b = new QPushButton(qtText(text), parent);
+    b->setEnabled(false);
+    b->setToolTip(qtText(tooltip));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QWidget* parent)
+    : QDialog(parent), doc_(doc), prompter_(prompter), hub_(doc)
+{
+    setObjectName(QStringLiteral("reporting-hub"));
+
+    groups_ = new QComboBox(this);
+    for (const auto& g : hub_.groupItems())
+        groups_->addItem(qtText(g));
+    groups_->setCurrentIndex(hub_.groupSelection());
+    onlyMissing_ = new QCheckBox(qtText(CReportingHub::onlyMissingText()), this);
+    list_ = new QListWidget(this);
+    list_->setMinimumWidth(260);
+    list_->setMinimumHeight(320);
+
+    grid_ = new CTotalsGridWidget(this);
+    auto* lastBox = new QGroupBox(qtText(CReportingHub::lastEnteredTitle()), this);
+    lastEntered_ = new QLabel(lastBox);
+    lastEntered_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lastEntered_->setMinimumHeight(lastEntered_->fontMetrics().height() + 4);
+    auto* lastLayout = new QVBoxLayout(lastBox);
+    lastLayout->addWidget(lastEntered_);
+
+    auto* filesBox = new QGroupBox(this);
+    collectionSave_ = laterButton(CReportingHub::collectionSaveText(), CReportingHub::collectionLaterTooltip(), filesBox);
+    collectionImport_ =
+        laterButton(CReportingHub::collectionImportText(), CReportingHub::collectionLaterTooltip(), filesBox);
+    fileLabel_ = new QLabel(filesBox);
+    xml_ = laterButton(CReportingHub::xmlText(), CReportingHub::xmlLaterTooltip(), filesBox);
+    csv_ = laterButton(CReportingHub::csvText(), CReportingHub::csvLaterTooltip(), filesBox);
+    auto* filesLayout = new QVBoxLayout(filesBox);
+    filesLayout->addWidget(collectionSave_);
+    filesLayout->addWidget(collectionImport_);
+    auto* importRow = new QHBoxLayout;
+    importRow->addWidget(fileLabel_, 1);
+    importRow->addWidget(xml_);
+    importRow->addWidget(csv_);
+    filesLayout->addLayout(importRow);
+
+    ok_ = new QPushButton(qtText(CReportingHub::okText()), this);
+    ok_->setDefault(true);
+    closeMonth_ = new QPushButton(qtText(hub_.closeButtonText()), this);
+    closeMonth_->setAutoDefault(false);
+    done_ = new QPushButton(qtText(CReportingHub::doneText()), this);
+    done_->setAutoDefault(false);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(groups_);
+    left->addWidget(onlyMissing_);
+    left->addWidget(list_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok_);
+    buttons->addStretch(1);
+    buttons->addWidget(done_);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(grid_);
+    right->addWidget(lastBox);
+    right->addWidget(filesBox);
+    right->addStretch(1);
+    right->addWidget(closeMonth_);
+    right->addLayout(buttons);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addSpacing(6);
+    layout->addLayout(right, 0);
+
+    setTabOrder(list_, ok_);
+    setTabOrder(ok_, done_);
+    setTabOrder(done_, closeMonth_);
+    setTabOrder(closeMonth_, groups_);
+    setTabOrder(groups_, onlyMissing_);
+    setTabOrder(onlyMissing_, list_);
+
+    connect(groups_, &QComboBox::currentIndexChanged, this, [this](int g) {
+        hub_.selectGroup(g);
+        fillList();
+    });
+    connect(onlyMissing_, &QCheckBox::toggled, this, [this](bool on) {
+        hub_.setOnlyMissing(on);
+        fillList();
+    });
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { hub_.select(row); });
+    // Enter in the list reaches the default button (OK); a double click opens the entry too.
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { openEntry(); });
+    connect(ok_, &QPushButton::clicked, this, &CReportingHubDialog::openEntry);
+    connect(closeMonth_, &QPushButton::clicked, this, [this] {
+        hub_.closeMonth();
+        accept();
+    });
+    connect(done_, &QPushButton::clicked, this, &QDialog::reject);
+
+    fillList();
+    refresh();
+    list_->setFocus();
+    resize(sizeHint().expandedTo(QSize(840, 560)));
+}
+
+void CReportingHubDialog::fillList()
+{
+    const QSignalBlocker block(list_);
+    list_->clear();
+    for (const auto& r : hub_.rows())
+        list_->addItem(qtText(r.name));
+    if (hub_.selection() >= 0)
+        list_->setCurrentRow(hub_.selection());
+}
+
+void CReportingHubDialog::refresh()
+{
+    setWindowTitle(qtText(hub_.title()));
+    lastEntered_->setText(qtText(hub_.lastEnteredName()));
+    fileLabel_->setText(qtText(hub_.fileLabel()));
+    closeMonth_->setText(qtText(hub_.closeButtonText()));
+    grid_->setGrid(hub_.grid());
+}
+
+void CReportingHubDialog::openEntry()
+{
+    const int index = hub_.selectedRecord();
+    if (index == 0)
+        return;
+    {
+        CReportEntryDialog entry(doc_, index, prompter_, this);
+        entry.exec();
+    }
+    hub_.afterEntry();
+    fillList();
+    refresh();
+    list_->setFocus();
+}
+
+} // namespace kelvo
