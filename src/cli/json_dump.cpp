@@ -114,6 +114,21 @@ Json personJson(const CKelvoDoc& doc, int i)
     return j;
 }
 
+Json groupJson(const CKelvoDoc& doc, int g)
+{
+    const CGroupTable& t = doc.groups();
+    return Json{
+        {"number", g},
+        {"overseer", u8(t.text(g, GroupText::Overseer))},
+        {"assistant", u8(t.text(g, GroupText::Assistant))},
+        {"place", u8(t.text(g, GroupText::Place))},
+        {"name", u8(t.text(g, GroupText::Name))},
+        {"time", u8(t.text(g, GroupText::Time))},
+        {"day", t.day(g)},
+        {"name_in_use", t.nameInUse(g)},
+    };
+}
+
 Json dumpJson(const CKelvoDoc& doc)
 {
     Json j;
@@ -132,19 +147,8 @@ Json dumpJson(const CKelvoDoc& doc)
     };
 
     Json groups = Json::array();
-    for (int g = 1; g <= kGroupCount; ++g) {
-        const CGroupTable& t = doc.groups();
-        groups.push_back(Json{
-            {"number", g},
-            {"overseer", u8(t.text(g, GroupText::Overseer))},
-            {"assistant", u8(t.text(g, GroupText::Assistant))},
-            {"place", u8(t.text(g, GroupText::Place))},
-            {"name", u8(t.text(g, GroupText::Name))},
-            {"time", u8(t.text(g, GroupText::Time))},
-            {"day", t.day(g)},
-            {"name_in_use", t.nameInUse(g)},
-        });
-    }
+    for (int g = 1; g <= kGroupCount; ++g)
+        groups.push_back(groupJson(doc, g));
     j["groups"] = {{"count", doc.groups().count()}, {"groups", std::move(groups)}};
 
     Json tcard = Json::array();

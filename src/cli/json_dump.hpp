@@ -13,5 +13,7 @@ using Json = nlohmann::ordered_json;
 Json infoJson(const CKelvoDoc& doc, const std::vector<std::string>& messages);
 Json dumpJson(const CKelvoDoc& doc);
 Json personJson(const CKelvoDoc& doc, int index);
+// Group g (1-20) as dump shows it.
+Json groupJson(const CKelvoDoc& doc, int g);
 
 } // namespace kelvo::cli

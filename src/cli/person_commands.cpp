@@ -394,24 +394,15 @@ int personDelete(CCommandContext& ctx, const PersonOptions& o)
     return 0;
 }
 
-Json groupJson(const CKelvoDoc& doc, int g)
+Json groupResultJson(const CKelvoDoc& doc, int g)
 {
     const CGroupTable& t = doc.groups();
-    auto u8 = [](const std::string& s) { return cp1252ToUtf8(s); };
-    return Json{
-        {"number", g},
-        {"overseer", u8(t.text(g, GroupText::Overseer))},
-        {"assistant", u8(t.text(g, GroupText::Assistant))},
-        {"place", u8(t.text(g, GroupText::Place))},
-        {"name", u8(t.text(g, GroupText::Name))},
-        {"time", u8(t.text(g, GroupText::Time))},
-        {"day", t.day(g)},
-        {"name_in_use", t.nameInUse(g)},
-        {"defined", groupDefined(t, g)},
-        {"display_name", groupDisplayName(t, g)},
-        {"overseer_title", groupOverseerTitle(doc, g)},
-        {"count", t.count()},
-    };
+    Json j = groupJson(doc, g);
+    j["defined"] = groupDefined(t, g);
+    j["display_name"] = groupDisplayName(t, g);
+    j["overseer_title"] = groupOverseerTitle(doc, g);
+    j["count"] = t.count();
+    return j;
 }
 
 int groupSet(CCommandContext& ctx, const GroupOptions& o)
@@ -464,7 +455,7 @@ int groupSet(CCommandContext& ctx, const GroupOptions& o)
     if (status != 0)
         return status;
     printMessages(ctx, from);
-    printJson(ctx.out, groupJson(doc, o.number));
+    printJson(ctx.out, groupResultJson(doc, o.number));
     return 0;
 }
 
