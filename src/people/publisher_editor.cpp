@@ -248,7 +248,9 @@ void CPublisherEditor::setChecked(Check c, bool on)
     if (c == Check::Head && !enabled(Check::Head))
         return;
     check(c) = on;
-    // Each pioneer box clears the other two (and their markers) and marks itself.
+    // Each pioneer box clears the other two and marks itself. Unlike the classic editor, the
+    // boxes it clears lose their change marks too: otherwise ticking one box after another in
+    // one session would blank the start date of an appointment the person still holds.
     auto pioneerBox = [&](Marker mine, std::array<std::pair<Check, Marker>, 2> others) {
         setMarker(mine, on);
         if (!on)

@@ -120,7 +120,9 @@ void CStatusDialogModel::apply(CRecord& r) const
     if (setsMonth) {
         const int count = month_ == 0 ? 0 : (chosenYear() - 2000) * 12 + month_ - 1;
         r.setU16(field::statusmonth, static_cast<uint16_t>(count > 0 ? count : 0));
-        // An event more than eleven months back keeps its kind but not its month.
+        // An event more than eleven months back keeps its kind but not its month. Only the
+        // choices that set the status month ask: a move chosen now must not lose its month to
+        // the stored month of some earlier, unrelated event.
         const int sm = r.u16(field::statusmonth);
         if (sm != 0 && report_.count - sm > 11)
             status &= 0x0F;

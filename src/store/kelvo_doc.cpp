@@ -262,6 +262,7 @@ bool CKelvoDoc::loadMainFile()
     if (records_.empty()) {
         records_.push_back(makeHeaderRecord());
         groups_.clear();
+        monthTable_.clear();
     }
     // Sorting and the marks wait until the texts are unshifted (the caller sorts).
     return convertedNow;
@@ -672,6 +673,8 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     if (previousMonthView_ == false)
         folder_.resetCurrent();
     modified_ = false;
+    readOnly_ = false;
+    readOnlyReason_.clear();
     settings_.readBlock(folder_);
     if (month) {
         reportMonth_ = *month;
@@ -703,6 +706,10 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
 
 void CKelvoDoc::changeReportMonth(CMonth month)
 {
+    // The month chosen becomes the default too, so that leaving a previous-month view comes back
+    // to it and not to the month the program started in.
+    if (!previousMonthView_)
+        defaultReportMonth_ = month;
     if (month == reportMonth_)
         return;
     if (month.index() != reportMonth_.index()) {

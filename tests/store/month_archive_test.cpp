@@ -197,3 +197,28 @@ TEST_F(Archive, MonthsBackCrossTheYear)
     EXPECT_EQ(doc->reportMonth().text(), "2027-02");
     EXPECT_NE(doc->indexOfId(101), 0);
 }
+
+TEST_F(Archive, LeavingTheViewReturnsToTheMonthChosenAndForgetsTheArchiveState)
+{
+    // Started in November 2026; the month dialog then moved the work to October.
+    setState(9, 1);
+    dir.write("tdat9.bin", mainImage());
+    CDiskRecord sep;
+    sep.fname("Syys").lname("Kuu").id(209).needbits(0x8000);
+    // The September archive holds more records than fit: the view opens it read-only.
+    std::vector<CDiskRecord> big{diskHeader()};
+    for (int i = 0; i < kRecordCapacity + 1; ++i)
+        big.push_back(sep);
+    dir.write("Roll/Kv9_9/tdat9.bin", mainFile(big));
+    auto doc = reopen({2026, 12, 12});
+    doc->changeReportMonth(CMonth::of(26, 9));
+    ASSERT_EQ(doc->reportMonth().text(), "2026-10");
+    ASSERT_EQ(doc->enterPreviousMonth(1), CKelvoDoc::ViewResult::Entered);
+    EXPECT_EQ(doc->reportMonth().text(), "2026-09");
+    EXPECT_TRUE(doc->readOnly());
+    doc->leavePreviousMonth();
+    EXPECT_EQ(doc->reportMonth().text(), "2026-10");
+    EXPECT_FALSE(doc->readOnly());
+    doc->setModified();
+    EXPECT_TRUE(doc->saveAll());
+}
