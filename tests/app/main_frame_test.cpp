@@ -17,6 +17,7 @@ using namespace kelvo;
 class MainFrameTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { test::installModalWatchdog(); }
     void escapeInReportModeReturnsToTheMenu()
     {
         test::CAppFixture f;

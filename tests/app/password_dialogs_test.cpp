@@ -1,3 +1,4 @@
+#include "app/app_test_support.hpp"
 #include "app/password_dialogs.hpp"
 
 #include <QLabel>
@@ -23,6 +24,7 @@ int runWith(Dialog& dlg, Script script)
 class PasswordDialogsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { test::installModalWatchdog(); }
     void questionRightWrongCase()
     {
         {

@@ -7,6 +7,7 @@
 #include "people/ui/publisher_dialogs.hpp"
 #include "store/demo_congregation.hpp"
 #include "store/kelvo_doc.hpp"
+#include "app/app_test_support.hpp"
 #include "support/test_support.hpp"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ void shoot(QWidget* w, const QString& name)
 class PeopleDialogsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { test::installModalWatchdog(); }
     void editorBoxesAndDatesFollowTheRules()
     {
         CPeopleFixture f;

@@ -7,6 +7,7 @@
 
 #include "reporting/month_cycle.hpp"
 #include "store/demo_congregation.hpp"
+#include "app/app_test_support.hpp"
 #include "support/test_support.hpp"
 
 #include <QApplication>
@@ -129,6 +130,7 @@ void saveShot(QWidget& w, const QString& name)
 class ReportingDialogsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { test::installModalWatchdog(); }
     // --- Month dialog ---------------------------------------------------------------------
 
     void monthDialogNeverInitialisedMonth()
@@ -211,7 +213,7 @@ private slots:
             whenModal<CReportingHubDialog>([&](CReportingHubDialog* hub) {
                 hubSeen = true;
                 QCOMPARE(hub->windowTitle(), QStringLiteral("Marraskuu Raportointi - 2 Julistajia"));
-                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(hub->publisherList()));
+                QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(hub->publisherList()), 3000);
                 QTest::mouseClick(hub->doneButton(), Qt::LeftButton);
             });
             QTest::mouseClick(d->initialiseButton(), Qt::LeftButton);
