@@ -23,7 +23,7 @@ inline void installModalWatchdog(int seconds = 15)
         QPointer<QWidget> last;
         int ticks = 0;
     };
-    auto* state = new State;
+    auto state = std::make_shared<State>();
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [state, seconds] {
         QWidget* w = QApplication::activeModalWidget();
