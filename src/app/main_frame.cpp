@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +72,8 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
         refreshState();
     });
     prompter_.setParent(this);
+    // F1 must reach the help also from inside a modal dialog, where the window's shortcut is idle.
+    qApp->installEventFilter(this);
 
     // The modified flag changes inside dialogs and the rules; keep Save's state current.
     auto* timer = new QTimer(this);
@@ -292,6 +295,14 @@ QString CMainFrame::helpPageFor(const QWidget* w)
         const QString n = w->objectName();
         if (n.startsWith(QStringLiteral("password")))
             return QStringLiteral("salasana.html");
+        if (n.startsWith(QStringLiteral("publisher")) || n == QStringLiteral("add-choice")
+            || n == QStringLiteral("circuit-overseer"))
+            return QStringLiteral("julistajat.html");
+        if (n.startsWith(QStringLiteral("group")) || n.endsWith(QStringLiteral("-group"))
+            || n == QStringLiteral("groups") || n == QStringLiteral("report-group-chooser"))
+            return QStringLiteral("ryhmat.html");
+        if (n.startsWith(QStringLiteral("report")) || n.startsWith(QStringLiteral("month")))
+            return QStringLiteral("raportit.html");
         if (n == QStringLiteral("main-menu") || n == QStringLiteral("KELVO_9_"))
             return QStringLiteral("paavalikko.html");
     }
@@ -348,6 +359,16 @@ bool CMainFrame::confirmLeave()
         return false;
     }
     return doc_.leave() == CKelvoDoc::LeaveResult::Closed;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1
+        && QApplication::activeModalWidget()) {
+        openHelp(helpPageFor(QApplication::activeModalWidget()));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)

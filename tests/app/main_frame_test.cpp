@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -131,6 +132,20 @@ private slots:
         QTest::mouseClick(back, Qt::LeftButton);
         QVERIFY(!g.doc->previousMonthView());
         QVERIFY(!back->isVisible());
+    }
+
+    void helpPageOfTheActiveWindow()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"password-change", "salasana.html"}, {"publisher-editor", "julistajat.html"},
+            {"groups", "ryhmat.html"}, {"group-members", "ryhmat.html"}, {"report-entry", "raportit.html"},
+            {"month-dialog", "raportit.html"}, {"main-menu", "paavalikko.html"}, {"", "index.html"}};
+        for (const auto& [name, page] : cases) {
+            QWidget w;
+            w.setObjectName(QString::fromLatin1(name));
+            QLineEdit child(&w);
+            QCOMPARE(CMainFrame::helpPageFor(&child), QString::fromLatin1(page));
+        }
     }
 
     void secondStartRaisesTheFirst()
