@@ -293,8 +293,10 @@ CReportEntry::Field CReportEntry::previousField(Field f) const
                                                    Field::Auxiliary, Field::Remark, Field::Ok};
     auto it = std::find(order.begin(), order.end(), f);
     const size_t pos = static_cast<size_t>(it - order.begin());
-    for (size_t step = 1; step <= order.size(); ++step) {
-        const Field g = order[(pos + order.size() - step) % order.size()];
+    // No wrapping: Left on the first field stays there rather than landing on OK, where the next
+    // Enter would store the report.
+    for (size_t step = 1; step <= pos && pos < order.size(); ++step) {
+        const Field g = order[pos - step];
         if (visible(g))
             return g;
     }

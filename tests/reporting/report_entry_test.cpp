@@ -269,6 +269,8 @@ TEST_F(ReportEntry, EnterWalksTheFormAndStoresFromStudiesOrOk)
     EXPECT_EQ(e.nextField(F::Hours), F::Studies);
     EXPECT_EQ(e.nextField(F::Studies), F::Shared);
     EXPECT_EQ(e.previousField(F::Shared), F::Studies);
+    // Left on the first number field stays there (a wrap would land on OK).
+    EXPECT_EQ(e.previousField(F::Studies), F::Studies);
     EXPECT_TRUE(CReportEntry::acceptsNumberKey(U'7'));
     EXPECT_TRUE(CReportEntry::acceptsNumberKey(U'.'));
     EXPECT_FALSE(CReportEntry::acceptsNumberKey(U'a'));

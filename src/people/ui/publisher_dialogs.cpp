@@ -52,7 +52,9 @@ CPublisherListDialog::CPublisherListDialog(CKelvoDoc& doc, CPublisherListModel m
     layout->addLayout(column);
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { model_.select(row); });
-    connect(list_, &QListWidget::itemActivated, this, [this] { edit(); });
+    // Enter reaches the default button; a double click opens the editor (itemActivated would do
+    // both on Enter and open it twice).
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { edit(); });
     connect(edit_, &QPushButton::clicked, this, [this] { edit(); });
     connect(add_, &QPushButton::clicked, this, [this] { add(); });
     connect(close_, &QPushButton::clicked, this, [this] {

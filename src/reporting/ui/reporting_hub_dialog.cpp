@@ -135,10 +135,11 @@ CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QW
 
     ok_ = new QPushButton(qtText(CReportingHub::okText()), this);
     ok_->setDefault(true);
+    // Enter on a focused button presses that button, not OK (which would open a report).
     closeMonth_ = new QPushButton(qtText(hub_.closeButtonText()), this);
-    closeMonth_->setAutoDefault(false);
+    closeMonth_->setAutoDefault(true);
     done_ = new QPushButton(qtText(CReportingHub::doneText()), this);
-    done_->setAutoDefault(false);
+    done_->setAutoDefault(true);
 
     auto* left = new QVBoxLayout;
     left->addWidget(groups_);
