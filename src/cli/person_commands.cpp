@@ -339,15 +339,23 @@ int personAdd(CCommandContext& ctx, const PersonOptions& o)
     return finishPerson(ctx, from, id);
 }
 
+// Why the record at index cannot be edited or deleted as a publisher; empty when it can.
+std::string notAPublisher(const CKelvoDoc& doc, int index, int id)
+{
+    if (index == 0)
+        return "no person has the id " + std::to_string(id);
+    if (doc.record(index).list() == kListCircuitOverseer)
+        return "the circuit overseer's record is not a publisher's";
+    return {};
+}
+
 int personEdit(CCommandContext& ctx, const PersonOptions& o)
 {
     const size_t from = ctx.prompter.messages.size();
     CKelvoDoc& doc = ctx.doc;
     const int index = indexOfPerson(doc, o.id);
-    if (index == 0)
-        return fail(ctx, from, "no person has the id " + std::to_string(o.id));
-    if (doc.record(index).list() == kListCircuitOverseer)
-        return fail(ctx, from, "the circuit overseer's record is not a publisher's");
+    if (const std::string why = notAPublisher(doc, index, o.id); !why.empty())
+        return fail(ctx, from, why);
     CEditorSession session;
     CPublisherEditor ed(doc, session, index);
     std::string error;
@@ -365,10 +373,8 @@ int personDelete(CCommandContext& ctx, const PersonOptions& o)
     const size_t from = ctx.prompter.messages.size();
     CKelvoDoc& doc = ctx.doc;
     const int index = indexOfPerson(doc, o.id);
-    if (index == 0)
-        return fail(ctx, from, "no person has the id " + std::to_string(o.id));
-    if (doc.record(index).list() == kListCircuitOverseer)
-        return fail(ctx, from, "the circuit overseer's record is not a publisher's");
+    if (const std::string why = notAPublisher(doc, index, o.id); !why.empty())
+        return fail(ctx, from, why);
     if (!o.temporary && (o.month || o.year))
         return fail(ctx, from, "--month and --year go with --temporary");
     if (o.temporary) {

@@ -1,6 +1,8 @@
 #pragma once
 // "Kierrosvalvojan": the circuit overseer's name, address, telephones and e-mail, kept in the
 // one record on list 5.
+#include "people/typed_text.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,7 +15,7 @@ inline constexpr uint16_t kCircuitOverseerId = 30003;
 
 class CCircuitOverseerModel {
 public:
-    enum class Text { FirstName, LastName, Address, Phone, Mobile, Work, Email };
+    using Text = CContactText;
 
     explicit CCircuitOverseerModel(CKelvoDoc& doc);
 

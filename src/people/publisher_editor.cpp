@@ -139,19 +139,7 @@ std::string CPublisherEditor::title() const { return std::string(txt::kEditorTit
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-std::string CPublisherEditor::label(Text t)
-{
-    switch (t) {
-    case Text::FirstName: return std::string(txt::kFirstName);
-    case Text::LastName: return std::string(txt::kLastName);
-    case Text::Address: return std::string(txt::kAddress);
-    case Text::Phone: return std::string(txt::kHomePhone);
-    case Text::Mobile: return std::string(txt::kMobilePhone);
-    case Text::Work: return std::string(txt::kWorkPhone);
-    case Text::Email: return std::string(txt::kEmail);
-    }
-    return {};
-}
+std::string CPublisherEditor::label(Text t) { return contactTextLabel(t); }
 
 int CPublisherEditor::maxLength(Text t)
 {

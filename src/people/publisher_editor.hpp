@@ -8,6 +8,8 @@
 #include "people/status_dialog.hpp"
 #include "store/record.hpp"
 
+#include "people/typed_text.hpp"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ struct CEditorSession {
 
 class CPublisherEditor {
 public:
-    enum class Text { FirstName, LastName, Address, Phone, Mobile, Work, Email };
+    using Text = CContactText;
     enum class Check {
         Male, Female, Head, Elder, Servant, BaptizedBrother, ContinuousAux, RegularPioneer,
         SpecialPioneer, Anointed, SpecialServant, Missionary, Deaf, Blind, Prison, OtherGroup, Consent

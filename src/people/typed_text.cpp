@@ -98,4 +98,18 @@ std::string toCp1252(std::string_view utf8)
     return r.ok ? r.text : std::string();
 }
 
+std::string contactTextLabel(CContactText t)
+{
+    switch (t) {
+    case CContactText::FirstName: return std::string(txt::kFirstName);
+    case CContactText::LastName: return std::string(txt::kLastName);
+    case CContactText::Address: return std::string(txt::kAddress);
+    case CContactText::Phone: return std::string(txt::kHomePhone);
+    case CContactText::Mobile: return std::string(txt::kMobilePhone);
+    case CContactText::Work: return std::string(txt::kWorkPhone);
+    case CContactText::Email: return std::string(txt::kEmail);
+    }
+    return {};
+}
+
 } // namespace kelvo

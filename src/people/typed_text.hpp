@@ -20,6 +20,10 @@ size_t utf8Length(std::string_view utf8);
 // The first n characters of a UTF-8 text (never splits a character).
 std::string utf8Prefix(std::string_view utf8, size_t n);
 
+// The person's contact texts, as the publisher editor and the circuit overseer dialog show them.
+enum class CContactText { FirstName, LastName, Address, Phone, Mobile, Work, Email };
+std::string contactTextLabel(CContactText t);
+
 // Record texts (CP1252) for display.
 std::string toUtf8(std::string_view cp1252);
 // A UTF-8 text that is known to be storable (it came from a record or passed checkTypedText).
