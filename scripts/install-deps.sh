@@ -3,11 +3,11 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
   libicu-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libqt6svg6 breeze-icon-theme
+  qt6-base-dev libgl-dev libqt6svg6 breeze-icon-theme qt6-translations-l10n
   fonts-liberation2 fonts-crosextra-carlito
   xvfb xauth poppler-utils xdg-utils
 )

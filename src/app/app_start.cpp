@@ -48,21 +48,6 @@ QString resolveDataFolder(const QString& given, const QString& current, const QS
     return folder;
 }
 
-QString helpFolder(const QString& applicationDir)
-{
-    const QStringList candidates = {
-        QDir(applicationDir).filePath(QStringLiteral("../share/kelvo/help")),
-        QDir(applicationDir).filePath(QStringLiteral("help")),
-#ifdef KELVO_HELP_DIR
-        QStringLiteral(KELVO_HELP_DIR),
-#endif
-    };
-    for (const QString& c : candidates)
-        if (QFileInfo::exists(QDir(c).filePath(QStringLiteral("index.html"))))
-            return QDir(c).absolutePath();
-    return candidates.last();
-}
-
 } // namespace kelvo
 
 namespace kelvo {

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the program: the command line, the data folder, the lock on it and today's date.
 #include "base/platform.hpp"
+#include "base/ui/help_folder.hpp"
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,6 @@ CStartOptions parseStartOptions(const QStringList& args, const QByteArray& envTo
 // $XDG_DATA_HOME/kelvo (created).
 QString resolveDataFolder(const QString& given, const QString& current, const QString& home,
                           const QString& xdgDataHome);
-
-QString helpFolder(const QString& applicationDir);
 
 // The desktop's icon theme where it has one, Breeze for what it lacks (and where none is set,
 // as on a bare X server).

@@ -88,6 +88,12 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                         }});
     registerMonthCommands(app, commands);
     registerPersonCommands(app, commands);
+    registerAttendanceCommands(app, commands);
+    registerReportCommands(app, commands);
+    registerCollectCommands(app, commands);
+    registerLifecycleCommands(app, commands);
+    registerBackupCommands(app, commands);
+    registerExchangeCommands(app, commands);
 
     try {
         app.parse(argc, argv);

@@ -32,6 +32,12 @@ struct CCommand {
 // Registration functions, one per subsystem file.
 void registerMonthCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerPersonCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerAttendanceCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerReportCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerCollectCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerLifecycleCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out);
 
 void printJson(std::ostream& out, const Json& j);
 

@@ -4,7 +4,7 @@
 
 #include "base/codec.hpp"
 #include "people/group_dialogs.hpp"
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 #include "people/list_moves.hpp"
 #include "people/publisher_editor.hpp"
 #include "people/status_dialog.hpp"

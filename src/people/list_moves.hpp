@@ -2,7 +2,7 @@
 // Moving persons between the lists and out of the data set: permanent and temporary deletion,
 // reactivation, taking a Bible student over as a publisher, moving to the inactive list; new
 // person ids; and the "Poista" dialog.
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 #include "store/record.hpp"
 
 #include <cstdint>

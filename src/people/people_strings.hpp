@@ -1,5 +1,7 @@
 #pragma once
 // Texts of publisher maintenance and the field service groups (UTF-8).
+#include "store/store_strings.hpp"
+
 #include <array>
 #include <string_view>
 
@@ -72,7 +74,6 @@ inline constexpr S kCopy = "Kopio";
 inline constexpr S kPaste = "Liitä";
 inline constexpr S kClearCopy = "Tyhjennä";
 inline constexpr S kGroupButtonFormat = "( &%s%d ) %s";
-inline constexpr S kGroupPrefix = "KPR #";
 inline constexpr S kChooseGroup = "Valitse kenttäpalvelusryhmä";
 inline constexpr S kEditHousehold = "Muokkaa huonekuntaa";
 inline constexpr S kShowHousehold = "Näytä huonekunta";
@@ -116,11 +117,6 @@ inline constexpr S kGroupMembers = "Ryhmän jäsenet";
 inline constexpr S kDone = "&Valmis";
 inline constexpr S kGroupNameOptional = "Ryhmän nimi ( valinnainen )";
 inline constexpr S kChoosePlain = "Valitse";
-inline constexpr std::array<S, 7> kDayNames = {"Maanantai", "Tiistai",  "Keskiviikko", "Torstai",
-                                               "Perjantai", "Lauantai", "Sunnuntai"};
-inline constexpr S kOverseerTitle = "Valvoja: %1";
-inline constexpr S kServantTitle = "Palvelija: %1";
-inline constexpr S kConductorTitle = "Johtaja: %1";
 
 // Members dialog
 inline constexpr S kMembersTitle = "Julistajat ryhmässä %1";

@@ -2,7 +2,7 @@
 
 #include "base/file_io.hpp"
 #include "base/format.hpp"
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 #include "people/people_strings.hpp"
 #include "people/typed_text.hpp"
 #include "store/kelvo_doc.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // "Julistajan tila": new publisher, moved in (regular or irregular), reactivated, or cleared,
 // with the month (and year) of the event.
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 #include "store/record.hpp"
 
 #include <string>

@@ -3,7 +3,7 @@
 // initialising a month, closing it, the earlier-reports menu, "Poista entiset raportit" and the
 // month pane of the status line.
 #include "base/platform.hpp"
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 #include "store/kelvo_doc.hpp"
 #include "store/month_archive.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The month picker "Valitse kuukausi": the twelve months, in mode 10 also a year list, in mode 1
 // also the box "Säännöllinen" (then a ticked box answers mode 4).
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
-#include "reporting/month_totals.hpp"
+#include "store/month_totals.hpp"
 #include "reporting/reporting_strings.hpp"
 
 #include <algorithm>

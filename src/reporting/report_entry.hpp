@@ -3,7 +3,7 @@
 // a late report for an earlier month. It works on a copy of the record and writes it back whole
 // on OK when something changed.
 #include "base/platform.hpp"
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <string>

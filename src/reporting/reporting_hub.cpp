@@ -2,9 +2,9 @@
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 #include "reporting/month_cycle.hpp"
-#include "reporting/month_totals.hpp"
+#include "store/month_totals.hpp"
 #include "reporting/reporting_strings.hpp"
 
 namespace kelvo {

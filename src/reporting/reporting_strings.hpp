@@ -81,10 +81,5 @@ inline constexpr std::string_view kRemarkBadChar = "Huomautuksessa on merkki \"%
 inline constexpr std::string_view kLateListFull =
     "Myöhästyneiden raporttien luettelo on täynnä (%1 raporttia). Raportti tallennettiin, mutta sitä ei "
     "lasketa %2 raporttiin toimistolle.";
-inline constexpr std::string_view kArchiveFailed =
-    "Kuukauden arkistokopiota ei voitu tallentaa kansioon %1:\n%2\n\nKuukauden alustus jatkuu, mutta "
-    "tästä kuukaudesta ei ole arkistokopiota. Tee varmuuskopio tiedoista.";
-inline constexpr std::string_view kArchiveHistoryFailed =
-    "Kuukauden arkistokopio tallennettiin kansioon %1, mutta sitä ei voitu merkitä varmuuskopiohistoriaan:\n%2";
 
 } // namespace kelvo::txt

@@ -2,8 +2,8 @@
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
-#include "reporting/calendar.hpp"
-#include "reporting/month_totals.hpp"
+#include "store/calendar.hpp"
+#include "store/month_totals.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
-#include "reporting/month_totals.hpp"
+#include "store/month_totals.hpp"
 #include "store/marks.hpp"
 #include "store/month_archive.hpp"
 #include "store/v7_side.hpp"

@@ -3,8 +3,8 @@
 // saves it.
 #include "base/collation.hpp"
 #include "base/platform.hpp"
-#include "reporting/calendar.hpp"
-#include "reporting/late_list.hpp"
+#include "store/calendar.hpp"
+#include "store/late_list.hpp"
 #include "store/appointments.hpp"
 #include "store/attendance.hpp"
 #include "store/contacts.hpp"

@@ -1,6 +1,6 @@
 #include "store/marks.hpp"
 
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 
 #include <unordered_map>
 

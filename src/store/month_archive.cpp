@@ -1,11 +1,11 @@
 #include "store/month_archive.hpp"
 
-#include "backup/backup_history.hpp"
+#include "store/backup_history.hpp"
 #include "base/codec.hpp"
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
-#include "reporting/reporting_strings.hpp"
+#include "store/store_strings.hpp"
 
 #include <chrono>
 #include <ctime>

@@ -2,7 +2,7 @@
 // The month archive: before a month is initialised the data set is copied into the archive
 // folder Roll/Kv9_n of the month before it, so that earlier months can be viewed and restored.
 #include "base/platform.hpp"
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 
 #include <array>
 #include <filesystem>

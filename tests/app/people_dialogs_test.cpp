@@ -1,6 +1,6 @@
 // The wiring of the publisher and group dialogs: widgets reach the models and show what they say.
 #include "base/file_io.hpp"
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 #include "people/typed_text.hpp"
 #include "people/ui/circuit_overseer_dialog.hpp"
 #include "people/ui/group_windows.hpp"

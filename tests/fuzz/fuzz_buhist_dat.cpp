@@ -1,5 +1,5 @@
 // buhist.dat: the backup history is parsed, written back and parsed again without a crash.
-#include "backup/backup_history.hpp"
+#include "store/backup_history.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // circuit overseer dialog.
 #include "people/circuit_overseer.hpp"
 #include "people/group_dialogs.hpp"
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 
 #include "people/people_fixture.hpp"
 #include "store/kelvo_doc.hpp"

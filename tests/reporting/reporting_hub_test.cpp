@@ -1,7 +1,7 @@
 #include "reporting/reporting_hub.hpp"
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 
-#include "reporting/late_list.hpp"
+#include "store/late_list.hpp"
 #include "reporting/month_fixture.hpp"
 #include "reporting/report_entry.hpp"
 

@@ -2,7 +2,7 @@
 // opening, which is what the program and the benchmarks will do with it.
 #include "store/demo_congregation.hpp"
 
-#include "reporting/month_totals.hpp"
+#include "store/month_totals.hpp"
 #include "store/kelvo_doc.hpp"
 #include "support/test_support.hpp"
 

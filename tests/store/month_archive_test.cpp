@@ -1,6 +1,6 @@
 #include "store/month_archive.hpp"
 
-#include "backup/backup_history.hpp"
+#include "store/backup_history.hpp"
 #include "reporting/month_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "people/ui/group_windows.hpp"
 
 #include "base/format.hpp"
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 #include "people/people_strings.hpp"
 #include "people/ui/people_widgets.hpp"
 #include "people/ui/publisher_dialogs.hpp"

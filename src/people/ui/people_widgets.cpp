@@ -1,6 +1,6 @@
 #include "people/ui/people_widgets.hpp"
 
-#include "app/app_start.hpp"
+#include "base/ui/help_folder.hpp"
 #include "base/format.hpp"
 #include "base/platform.hpp"
 #include "people/people_strings.hpp"

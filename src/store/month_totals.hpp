@@ -1,6 +1,6 @@
 #pragma once
 // Who has reported, and the monthly totals table T (4 pioneer kinds × 9 values).
-#include "reporting/late_list.hpp"
+#include "store/late_list.hpp"
 #include "store/month_table.hpp"
 #include "store/record.hpp"
 

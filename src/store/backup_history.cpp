@@ -1,4 +1,4 @@
-#include "backup/backup_history.hpp"
+#include "store/backup_history.hpp"
 
 #include <cstring>
 #include <system_error>

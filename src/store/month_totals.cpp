@@ -1,4 +1,4 @@
-#include "reporting/month_totals.hpp"
+#include "store/month_totals.hpp"
 
 namespace kelvo {
 

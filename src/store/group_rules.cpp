@@ -1,10 +1,9 @@
-#include "people/group_rules.hpp"
+#include "store/group_rules.hpp"
 
 #include "base/codec.hpp"
 #include "base/file_io.hpp"
 #include "base/format.hpp"
-#include "people/people_strings.hpp"
-#include "people/typed_text.hpp"
+#include "store/store_strings.hpp"
 #include "store/kelvo_doc.hpp"
 
 namespace kelvo {
@@ -38,7 +37,7 @@ std::string groupOverseerTitle(const CKelvoDoc& doc, int g)
         else if (privilege != 2)
             pattern = txt::kConductorTitle;
     }
-    return formatText(pattern, {toUtf8(overseer)});
+    return formatText(pattern, {cp1252ToUtf8(overseer)});
 }
 
 int leadingGroupsWithOverseer(const CGroupTable& t)

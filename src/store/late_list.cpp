@@ -1,6 +1,6 @@
-#include "reporting/late_list.hpp"
+#include "store/late_list.hpp"
 
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "reporting/calendar.hpp"
+#include "store/calendar.hpp"
 
 #include "base/strings.hpp"
 
