@@ -46,6 +46,14 @@ bool openDoc(CKelvoDoc& doc, CCliPrompter& prompter, const Options& opt, std::os
 
 } // namespace
 
+CLI::App* subcommandOf(CLI::App& parent, const std::string& name, const std::string& description)
+{
+    for (CLI::App* sub : parent.get_subcommands([](CLI::App*) { return true; }))
+        if (sub->get_name() == name)
+            return sub;
+    return parent.add_subcommand(name, description);
+}
+
 void printJson(std::ostream& out, const Json& j) { out << j.dump(2) << "\n"; }
 
 int saveOrFail(CCommandContext& ctx)
@@ -93,6 +101,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerCollectCommands(app, commands);
     registerLifecycleCommands(app, commands);
     registerBackupCommands(app, commands);
+    registerExportCommands(app, commands);
     registerExchangeCommands(app, commands);
 
     try {

@@ -37,7 +37,12 @@ void registerReportCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerCollectCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerLifecycleCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerExportCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out);
+
+// The subcommand `name` of parent, made when no subsystem has made it yet ("export", "import",
+// "person" and "backup" gather subcommands from several files).
+CLI::App* subcommandOf(CLI::App& parent, const std::string& name, const std::string& description);
 
 void printJson(std::ostream& out, const Json& j);
 
