@@ -1,0 +1,101 @@
+#include "reports/report_kinds.hpp"
+
+#include "reports/congregation_report.hpp"
+#include "reports/reports_strings.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace kelvo {
+
+namespace {
+
+// clang-format off
+constexpr std::array kKinds = {
+    CReportKind{1, "Srk:n raportti - Tienraivaajia - Ryhmät", congregationReport, false},
+    CReportKind{110, "Srk:n raportti - A - Z", congregationReport, false},
+    CReportKind{2, "Kenttäpalvelusryhmien erittely", congregationReport, true},
+    CReportKind{3, "Srk yhteensä", congregationReport, false},
+    CReportKind{4, "Kokousraportti", congregationReport, false},
+    CReportKind{5, "3/6 kk keskiarvot - Srk", notYetAvailable, false},
+    CReportKind{6, "3/6 kk keskiarvot - Kenttäpalvelusryhmä", notYetAvailable, true},
+    CReportKind{7, "3/6 kk keskiarvot - Tienraivaajat", notYetAvailable, false},
+    CReportKind{8, "3/6 kk keskiarvot - Vanhimmat", notYetAvailable, false},
+    CReportKind{9, "3/6 kk keskiarvot - Avustavat palvelijat", notYetAvailable, false},
+    CReportKind{10, "3/6 kk keskiarvot - Kastetut veljet", notYetAvailable, false},
+    CReportKind{11, "3/6 kk keskiarvot - Muut julistajaryhmät", notYetAvailable, false},
+    CReportKind{20, "Tilastot", notYetAvailable, false},
+    CReportKind{30, "Julistajakortin tarrat", notYetAvailable, false},
+    CReportKind{38, "Tuntiraportti - Muut julistajaryhmät", notYetAvailable, false},
+    CReportKind{39, "Tuntiraportti - Osa-ajan tienraivaajat", notYetAvailable, false},
+    CReportKind{40, "Tuntiraportti - SRK", notYetAvailable, false},
+    CReportKind{41, "Tuntiraportti - Kenttäpalvelusryhmä", notYetAvailable, true},
+    CReportKind{42, "Tuntiraportti - Tienraivaajat", notYetAvailable, false},
+    CReportKind{43, "Tuntiraportti - Vanhimmat & avustavat palvelijat", notYetAvailable, false},
+    CReportKind{44, "Palvelusvuoden kokonaissumma - Seurakunta", notYetAvailable, false},
+    CReportKind{45, "Palvelusvuoden kokonaissumma - Tienraivaajat", notYetAvailable, false},
+    CReportKind{46, "Palvelusvuoden kokonaissumma - Vanhimmat ja avustavat palvelijat", notYetAvailable, false},
+    CReportKind{47, "Tienraivaajien tunnit", notYetAvailable, false},
+    CReportKind{48, "Tuntiraportti - Kastetut veljet", notYetAvailable, false},
+    CReportKind{50, "Puhelinnumerot - Seurakunta", notYetAvailable, false},
+    CReportKind{51, "Puhelinnumerot - Kenttäpalvelusryhmä", notYetAvailable, true},
+    CReportKind{52, "Puhelinnumerot - Tienraivaajat", notYetAvailable, false},
+    CReportKind{53, "Puhelinnumerot - Vanhimmat & avustavat palvelijat", notYetAvailable, false},
+    CReportKind{60, "Osoitelista - Seurakunta", notYetAvailable, false},
+    CReportKind{61, "Osoitelista - Kenttäpalvelusryhmä", notYetAvailable, true},
+    CReportKind{62, "Osoitelista - Toimettomat", notYetAvailable, false},
+    CReportKind{63, "Osoitelista - Vanhimmat & avustavat palvelijat", notYetAvailable, false},
+    CReportKind{64, "Osoitelista - Tienraivaajat", notYetAvailable, false},
+    CReportKind{70, "Kenttäpalvelusryhmäluettelo - Toimivat julistajat", notYetAvailable, false},
+    CReportKind{71, "Kenttäpalvelusryhmäluettelo - Toimivat julistajat + Raamatuntutkisteluoppilaat", notYetAvailable, false},
+    CReportKind{72, "Kenttäpalvelusryhmäluettelo - Toimivat julistajat + Toimettomat", notYetAvailable, false},
+    CReportKind{73, "Kenttäpalvelusryhmäluettelo - Toimivat julistajat + Raamatuntutkisteluoppilaat + Toimettomat", notYetAvailable, false},
+    CReportKind{74, "Kenttäpalvelusryhmäluettelo - Toimivat julistajat joilla on GDPR", notYetAvailable, false},
+    CReportKind{80, "Yhteystiedot - Seurakunta", notYetAvailable, false},
+    CReportKind{81, "Yhteystiedot - Kenttäpalvelusryhmä", notYetAvailable, true},
+    CReportKind{82, "Yhteystiedot - Vanhimmat & avustavat palvelijat", notYetAvailable, false},
+    CReportKind{83, "Yhteystiedot - Tienraivaajat", notYetAvailable, false},
+    CReportKind{84, "Yhteystiedot - Toimettomat", notYetAvailable, false},
+    CReportKind{90, "Hätäyhteystiedot - Seurakunta", notYetAvailable, false},
+    CReportKind{91, "Hätäyhteystiedot - Kenttäpalvelusryhmä", notYetAvailable, true},
+    CReportKind{95, "Hätäyhteystiedot - Yhteystietolomakkeet", notYetAvailable, false},
+    CReportKind{96, "Hätäyhteystiedot - Yhteystietolomakkeet (valitut)", notYetAvailable, false},
+    CReportKind{100, "Puhelin & sähköposti - Seurakunta", notYetAvailable, false},
+    CReportKind{101, "Puhelin & sähköposti - Kenttäpalvelusryhmä", notYetAvailable, true},
+    CReportKind{103, "Puhelin & sähköposti - Vanhimmat & Avustavat palvelijat", notYetAvailable, false},
+    CReportKind{104, "Puhelin & sähköposti - Tienraivaajat", notYetAvailable, false},
+    CReportKind{120, "Erityistarpeet - Seurakunta", notYetAvailable, false},
+    CReportKind{121, "Erityistarpeet - Kenttäpalvelusryhmä", notYetAvailable, true},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const CReportKind> reportKinds()
+{
+    return kKinds;
+}
+
+const CReportKind* findReportKind(int kind)
+{
+    const auto it = std::find_if(kKinds.begin(), kKinds.end(), [kind](const CReportKind& k) { return k.kind == kind; });
+    return it == kKinds.end() ? nullptr : &*it;
+}
+
+void drawReport(CReportContext& ctx)
+{
+    const CReportKind* k = findReportKind(ctx.view.kind);
+    if (!k || !k->routine) {
+        notYetAvailable(ctx);
+        return;
+    }
+    k->routine(ctx);
+}
+
+void notYetAvailable(CReportContext& ctx)
+{
+    const CReportKind* k = findReportKind(ctx.view.kind);
+    ctx.messagePage(k ? k->title : "", txt::kNotYetAvailable);
+}
+
+} // namespace kelvo
