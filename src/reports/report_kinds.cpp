@@ -1,6 +1,11 @@
 #include "reports/report_kinds.hpp"
 
+#include "reports/averages.hpp"
 #include "reports/congregation_report.hpp"
+#include "reports/hours_report.hpp"
+#include "reports/pioneer_hours.hpp"
+#include "reports/service_year_totals.hpp"
+#include "reports/statistics.hpp"
 #include "reports/reports_strings.hpp"
 
 #include <algorithm>
@@ -17,26 +22,26 @@ constexpr std::array kKinds = {
     CReportKind{2, "Kenttäpalvelusryhmien erittely", congregationReport, true},
     CReportKind{3, "Srk yhteensä", congregationReport, false},
     CReportKind{4, "Kokousraportti", congregationReport, false},
-    CReportKind{5, "3/6 kk keskiarvot - Srk", notYetAvailable, false},
-    CReportKind{6, "3/6 kk keskiarvot - Kenttäpalvelusryhmä", notYetAvailable, true},
-    CReportKind{7, "3/6 kk keskiarvot - Tienraivaajat", notYetAvailable, false},
-    CReportKind{8, "3/6 kk keskiarvot - Vanhimmat", notYetAvailable, false},
-    CReportKind{9, "3/6 kk keskiarvot - Avustavat palvelijat", notYetAvailable, false},
-    CReportKind{10, "3/6 kk keskiarvot - Kastetut veljet", notYetAvailable, false},
-    CReportKind{11, "3/6 kk keskiarvot - Muut julistajaryhmät", notYetAvailable, false},
-    CReportKind{20, "Tilastot", notYetAvailable, false},
+    CReportKind{5, "3/6 kk keskiarvot - Srk", averagesReport, false},
+    CReportKind{6, "3/6 kk keskiarvot - Kenttäpalvelusryhmä", averagesReport, true},
+    CReportKind{7, "3/6 kk keskiarvot - Tienraivaajat", averagesReport, false},
+    CReportKind{8, "3/6 kk keskiarvot - Vanhimmat", averagesReport, false},
+    CReportKind{9, "3/6 kk keskiarvot - Avustavat palvelijat", averagesReport, false},
+    CReportKind{10, "3/6 kk keskiarvot - Kastetut veljet", averagesReport, false},
+    CReportKind{11, "3/6 kk keskiarvot - Muut julistajaryhmät", averagesReport, false},
+    CReportKind{20, "Tilastot", statisticsReport, false},
     CReportKind{30, "Julistajakortin tarrat", notYetAvailable, false},
-    CReportKind{38, "Tuntiraportti - Muut julistajaryhmät", notYetAvailable, false},
-    CReportKind{39, "Tuntiraportti - Osa-ajan tienraivaajat", notYetAvailable, false},
-    CReportKind{40, "Tuntiraportti - SRK", notYetAvailable, false},
-    CReportKind{41, "Tuntiraportti - Kenttäpalvelusryhmä", notYetAvailable, true},
-    CReportKind{42, "Tuntiraportti - Tienraivaajat", notYetAvailable, false},
-    CReportKind{43, "Tuntiraportti - Vanhimmat & avustavat palvelijat", notYetAvailable, false},
-    CReportKind{44, "Palvelusvuoden kokonaissumma - Seurakunta", notYetAvailable, false},
-    CReportKind{45, "Palvelusvuoden kokonaissumma - Tienraivaajat", notYetAvailable, false},
-    CReportKind{46, "Palvelusvuoden kokonaissumma - Vanhimmat ja avustavat palvelijat", notYetAvailable, false},
-    CReportKind{47, "Tienraivaajien tunnit", notYetAvailable, false},
-    CReportKind{48, "Tuntiraportti - Kastetut veljet", notYetAvailable, false},
+    CReportKind{38, "Tuntiraportti - Muut julistajaryhmät", hoursReport, false},
+    CReportKind{39, "Tuntiraportti - Osa-ajan tienraivaajat", hoursReport, false},
+    CReportKind{40, "Tuntiraportti - SRK", hoursReport, false},
+    CReportKind{41, "Tuntiraportti - Kenttäpalvelusryhmä", hoursReport, true},
+    CReportKind{42, "Tuntiraportti - Tienraivaajat", hoursReport, false},
+    CReportKind{43, "Tuntiraportti - Vanhimmat & avustavat palvelijat", hoursReport, false},
+    CReportKind{44, "Palvelusvuoden kokonaissumma - Seurakunta", serviceYearTotalsReport, false},
+    CReportKind{45, "Palvelusvuoden kokonaissumma - Tienraivaajat", serviceYearTotalsReport, false},
+    CReportKind{46, "Palvelusvuoden kokonaissumma - Vanhimmat ja avustavat palvelijat", serviceYearTotalsReport, false},
+    CReportKind{47, "Tienraivaajien tunnit", pioneerHoursReport, false},
+    CReportKind{48, "Tuntiraportti - Kastetut veljet", hoursReport, false},
     CReportKind{50, "Puhelinnumerot - Seurakunta", notYetAvailable, false},
     CReportKind{51, "Puhelinnumerot - Kenttäpalvelusryhmä", notYetAvailable, true},
     CReportKind{52, "Puhelinnumerot - Tienraivaajat", notYetAvailable, false},

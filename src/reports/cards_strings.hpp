@@ -1,0 +1,10 @@
+#pragma once
+// Texts of the record card, the look-back reports, the lists and the labels (UTF-8). The quoted
+// texts are the string table's; the ones marked "own" are ours.
+#include <string_view>
+
+namespace kelvo::txt {
+
+inline constexpr std::string_view kNoPublishersInScope = "Ei julistajia tässä valinnassa."; // own
+
+} // namespace kelvo::txt
