@@ -1,0 +1,91 @@
+#pragma once
+// Texts of collection files, mail and the CSV import of reports (UTF-8). Texts with a number in
+// their comment are the string table's; the rest are our own.
+#include <array>
+#include <string_view>
+
+namespace kelvo::txt {
+
+using SV = std::string_view;
+
+// Hub buttons
+inline constexpr SV kCollectionSaveButton = "Luo keräysluettelo kenttäpalvelusryhmän valvojalle (.t09)";
+inline constexpr SV kCollectionImportButton = "Tuo Keräily kenttäpalvelusryhmän valvojalta (.t19)";
+
+// Collection dialog
+inline constexpr SV kCollectionTitle = "Rakennetaan keräysluetteloa ryhmälle %1"; // 1320
+inline constexpr SV kMonthShortTitle = "Kk";                                      // 1170
+inline constexpr SV kCollectionMonth = "Keräyskuukausi";
+inline constexpr SV kLeader = "Johtaja: %1";                 // 1299
+inline constexpr SV kPublishersCount = "Julistajat";         // 1060
+inline constexpr SV kMissingReports = "Puuttuvat raportit";  // 1322
+inline constexpr SV kEmptyCollection = "Valmista uusi (tyhjä) keräysluettelo %1:lle"; // 1321
+inline constexpr SV kSendToAssistant = "Lähetä tiedosto sähköpostina sihteerille";
+inline constexpr SV kCreateAndSend = "Luo ja lähetä tiedosto %1:een";     // 1316
+inline constexpr SV kNoAddress = "Ei sähköpostiosoitetta %1:lle";         // 1319
+inline constexpr SV kCreateAndSave = "Luo ja tallenna keräystiedosto";    // 1317
+inline constexpr SV kCollectionDone = "Kerääminen valmis";                // 1318
+inline constexpr SV kSecretaryEmail = "Sihteerin sähköpostiosoite";
+inline constexpr SV kOtherGroup = "Valitse toinen ryhmä";
+inline constexpr SV kReady = "Valmis";
+inline constexpr SV kCollectionSaved = "Keräystiedosto %1 on tallennettu."; // 1308
+inline constexpr SV kCollectionFileWord = "Keräystiedosto";                 // 1314
+inline constexpr SV kMailNote = "Liitetiedostot voi avata Rux:llä. Palauta päivitetty .t19-tiedosto."; // 1315
+inline constexpr SV kNoGroups = "Kenttäpalvelusryhmiä ei ole määritelty.";
+inline constexpr SV kNoMailer = "Unable to load mail system support."; // 61840
+
+// .t19 import
+inline constexpr SV kChooseT19 = "Valitse .t19-tiedosto Kenttäpalvelusryhmän valvojalta"; // 1306
+inline constexpr SV kT19Filter = "Keräystiedostot KPR-valvojasta (.t19)";                 // 1307
+inline constexpr SV kWrongMonth =
+    "Väärä kuukausi!\n\nTämä t19-tiedosto on %1 varten.\n\nKeräät nyt %2-raportteja."; // 1311
+inline constexpr SV kAvailable = "Raportit saatavina syöttämistä varten ="; // 1312
+inline constexpr SV kSelected = "Valitut raportit =";                      // 1313
+inline constexpr SV kImportSelected = "Tuo valittu data";
+inline constexpr SV kSelectAll = "Valitse kaikki";
+inline constexpr SV kClearAll = "Poista kaikki";
+inline constexpr SV kNewData = "Uusi data";
+inline constexpr SV kReplaced = "Korvataan";
+inline constexpr SV kLateReport = "Late Report - %1";
+inline constexpr SV kRemarksTitle = "Huomautuksia"; // 1019
+inline constexpr SV kNotCollectionFile =
+    "Tiedosto %1 ei ole keräystiedosto: se on lyhyempi kuin yksi 816 tavun tietue.";
+inline constexpr SV kCannotRead = "Tiedostoa %1 ei voi lukea.";
+inline constexpr SV kFileProblems = "Tiedostosta %1 luettiin vain osa:\n%2";
+inline constexpr SV kRecordsMissing =
+    "Otsikon mukaan tiedostossa on %1 julistajaa, mutta vain %2 tietuetta on kokonaisena.";
+inline constexpr SV kRemarksMissing =
+    "Otsikon mukaan tiedostossa on %1 huomautusta, mutta vain %2 on kokonaisena.";
+inline constexpr SV kRemarkNumberBad = "Julistajan %1 huomautuksen numero %2 (%3) ei osoita mihinkään huomautukseen; se ohitettiin.";
+inline constexpr SV kRemarkUnterminated = "Huomautus %1 ei päättynyt nollatavuun; siitä luettiin 43 ensimmäistä merkkiä.";
+inline constexpr SV kPublisherNotFound = "Julistajaa %1 ei löytynyt julistajista; hänen raporttiaan ei tuoda.";
+inline constexpr SV kNothingToImport = "Tiedostossa ei ole uusia raportteja tuotavaksi.";
+inline constexpr std::array<SV, 8> kPreviewColumns = {"Julk.", "Videot", "Tunnit", "Uk", "Rt", "Osallistui", "Hyvitys", "Huomautuksia"};
+inline constexpr SV kCannotWrite = "Tiedostoa %1 ei voitu kirjoittaa: %2";
+
+// CSV import
+inline constexpr SV kChooseCsv = "Valitse CSV tiedosto, joke sisältää %1 tiedostosta."; // 1478
+inline constexpr SV kCsvFilter = "CSV (.csv)";                                          // 1469
+inline constexpr SV kCsvInvalid =
+    "CSV-tiedosto ei sisällä joitain vaadittuja otsakkeita tai tietoja. Tiedoston on sisällettävä "
+    "otsikkorivi ja jokaisen tietorivin on sisällettävä vähintään nimi (tai etunimi ja sukunimi) "
+    "-kenttä, jota seuraa 5 numeerista kenttää ja huomautuskenttä."; // 1470
+inline constexpr std::array<SV, 8> kCsvTargets = {
+    "Etunimi", "Sukunimi", "Osallistui", "Raamattu- kursseja", "Tunnit", "Huomautuksia",
+    "Nimi ( Etunimi Sukunimi )", "Nimi ( Sukunimi, Etunimi )"}; // 1471, 1472, 1500, 1436, 1417, 1019, 1476, 1477
+inline constexpr SV kChooseSource = "Valitse lähdesarake (.csv)";
+inline constexpr SV kChooseTarget = "Valitse kohdekenttä";
+inline constexpr SV kRemoveMapping = "Poistaa";
+inline constexpr SV kContinue = "Jatka";
+inline constexpr SV kFromHoursOption = "* -> %1 = %2 > 0";
+inline constexpr SV kSkipUnmatched = "Sivuuttaa tunnistamattomat julistajia";
+inline constexpr SV kUnknownCount = "%1 tuntematonta julistajia"; // 1475
+inline constexpr SV kNeedNameColumn =
+    "Valitse nimisarake: joko \"Nimi\" tai sekä \"Etunimi\" että \"Sukunimi\".";
+inline constexpr SV kUnmatchedLeft =
+    "Kaikkia nimiä ei ole yhdistetty julistajiin. Yhdistä ne tai valitse \"Sivuuttaa tunnistamattomat julistajia\".";
+inline constexpr SV kCsvValueIgnored = "Rivi %1 (%2): sarakkeen \"%3\" arvoa \"%4\" ei hyväksytty; tallennettu arvo säilyy.";
+inline constexpr SV kCsvRemarkBad = "Rivi %1 (%2): huomautuksessa on merkki \"%3\", jota ei voi tallentaa; huomautus ohitettiin.";
+inline constexpr SV kCsvRemarkCut = "Rivi %1 (%2): huomautuksesta tallennetaan vain 43 ensimmäistä merkkiä.";
+
+} // namespace kelvo::txt
