@@ -1,0 +1,84 @@
+#pragma once
+// The rules of the dialog "Varmuuskopioi" (backup) and, with the title "Palauta", restore:
+// texts, the destination and its "Selaa", the three ways of choosing a restore source, and OK.
+#include "backup/backup_rules.hpp"
+#include "backup/restore.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+class CKelvoDoc;
+
+class CBackupDialogModel {
+public:
+    enum class Mode { Backup, Restore };
+    enum class Source { History, Browse, Undo };
+    enum class OkResult { Stay, Close };
+
+    CBackupDialogModel(CKelvoDoc& doc, Mode mode);
+
+    Mode mode() const { return mode_; }
+    std::string title() const;       // UTF-8
+    std::string statusText() const;  // the status line
+    std::string cancelText() const;  // "Peruuta", "Sulje" after a backup
+    bool done() const { return done_; }
+
+    // --- Backup ---
+    std::string requiredSpaceText() const; // "Vaadittu levytila: N bytes"
+    // The destination with a trailing separator, as shown.
+    std::string destinationText() const;
+    const std::filesystem::path& destination() const { return destination_; }
+    std::string okPromptText() const;
+    // "Selaa": a backup folder is refused (the message is returned and the parent is taken);
+    // otherwise the chosen folder becomes the destination and the text is empty.
+    std::string chooseDestination(const std::filesystem::path& chosen);
+
+    // --- Restore ---
+    bool historyAvailable() const { return !history_.empty(); }
+    std::vector<std::string> historyLabels() const; // UTF-8, newest first
+    bool undoAvailable() const { return undoAvailable_; }
+    Source source() const { return source_; }
+    void setSource(Source s);
+    bool useLatest() const { return useLatest_; }
+    void setUseLatest(bool on);
+    int historySelection() const { return historySelection_; }
+    void selectHistory(int row);
+    // "Selaa" in browse mode: a backup folder is the source itself; any other folder lists its
+    // "Kv9" subfolders to choose from.
+    void browse(const std::filesystem::path& chosen);
+    const std::vector<std::filesystem::path>& browseList() const { return browseList_; }
+    int browseSelection() const { return browseSelection_; }
+    void selectBrowse(int row);
+    std::string groupTitle() const;
+    std::filesystem::path sourceFolder() const;
+
+    // OK. Backup: makes it (the first OK) or closes (after success). Restore: restores and closes,
+    // or stays with the reason shown through the prompter.
+    OkResult ok(CPrompter& prompter, const CDateTime& now, const CProgress& progress = {});
+    // What the last OK did, for the caller's status pane (UTF-8; empty when nothing).
+    const std::string& outcomeText() const { return outcome_; }
+    // Status line while a file is copied.
+    std::string progressText(const std::string& file) const;
+
+private:
+    CKelvoDoc& doc_;
+    Mode mode_;
+    std::filesystem::path destination_;
+    std::string status_;
+    std::string outcome_;
+    bool done_ = false;
+
+    std::vector<CHistoryEntry> history_; // the valid entries, newest first
+    bool undoAvailable_ = false;
+    Source source_ = Source::Browse;
+    bool useLatest_ = true;
+    int historySelection_ = 0;
+    std::filesystem::path browsed_;
+    std::vector<std::filesystem::path> browseList_;
+    int browseSelection_ = -1;
+};
+
+} // namespace kelvo

@@ -1,0 +1,57 @@
+#pragma once
+// Texts of backup and restore (UTF-8).
+#include <array>
+#include <string_view>
+
+namespace kelvo::txt {
+
+inline constexpr std::string_view kBackupTitle = "Varmuuskopioi";
+inline constexpr std::string_view kRestoreTitle = "Palauta";
+inline constexpr std::string_view kRequiredSpaceGroup = " Varmuuskopioihin tarvitsemasi levytila ";
+inline constexpr std::string_view kRequiredSpace = "Vaadittu levytila";
+inline constexpr std::string_view kDestinationGroup = " Mihin kopiot tallennetaan ";
+inline constexpr std::string_view kBrowse = "&Selaa";
+inline constexpr std::string_view kBackupOkPrompt = "Valitse OK luodaksesi kopiot kohteeseen: %1";
+inline constexpr std::string_view kNotHere = "%1 Tähän kohteeseen ei voida kopioida.\n\nValitse toinen hakemisto.";
+inline constexpr std::string_view kBackupDone = "Varmuuskopiointi on valmis!";
+inline constexpr std::string_view kBackupRetry = "Yritä varmuuskopiointia uudelleen minuutin kuluessa.";
+inline constexpr std::string_view kCopyingFile = "Kopioidaan tiedostoa: %1";
+inline constexpr std::string_view kCloseButton = "Sulje";
+inline constexpr std::string_view kCancelButton = "Peruuta";
+
+inline constexpr std::string_view kFromHistory = "Valitse varmuuskopiot luettelosta";
+inline constexpr std::string_view kUseLatest = "Käytä viimeisintä varmuuskopiota";
+inline constexpr std::string_view kBrowseBackups = "Selaa varmuuskopioita";
+inline constexpr std::string_view kUndoRestore = "Kumoa viimeisin palautus";
+inline constexpr std::string_view kUndoPrompt = "Valitse OK kumotaksesi ( peru ) viimeisin palautus";
+inline constexpr std::string_view kWhichFolderGroup = " Mikä kansio sisältää kopiot palautukseen? ";
+inline constexpr std::string_view kRestoreOkPrompt = "Valitse OK palauttaaksesi kopiosta: %1";
+inline constexpr std::string_view kRestoringFile = "Palautetaan tiedostoa %1";
+inline constexpr std::string_view kBackupQuestion =
+    "Haluatko varmuuskopioida nykyiset tiedot?\n\nKlikkaa Kyllä tehdäksesi varmuuskopion tai Ei ohittaaksesi "
+    "varmuuskopioinnin.";
+
+// Our own messages for failures the classic program passed over in silence.
+inline constexpr std::string_view kBackupSaveFailed =
+    "Nykyisiä tietoja ei voitu tallentaa, joten varmuuskopiota ei tehty.";
+inline constexpr std::string_view kBackupCopyFailed =
+    "Varmuuskopiointi epäonnistui: tiedostoa %1 ei voitu kopioida kokonaan (%2).\n"
+    "Keskeneräinen kopio poistettiin. Yritä uudelleen.";
+inline constexpr std::string_view kBackupHistoryFailed =
+    "Varmuuskopio tehtiin kansioon %1, mutta sitä ei voitu merkitä varmuuskopiohistoriaan:\n%2";
+inline constexpr std::string_view kSourceUnreadable =
+    "Palautettavaa tiedostoa %1 ei voi lukea. Tietoja ei palautettu.";
+inline constexpr std::string_view kSourceIsDataFolder =
+    "Tietokansiota ei voi palauttaa itsestään. Valitse varmuuskopiokansio.";
+inline constexpr std::string_view kRestoreFailed =
+    "Palautus epäonnistui: tiedostoa %1 ei voitu kopioida kokonaan (%2).\n"
+    "Tietokansio on ennallaan; mitään ei palautettu.";
+inline constexpr std::string_view kUndoSaveFailed =
+    "Nykyisiä tietoja ei voitu kopioida kumoamiskansioon: tiedosto %1 (%2).\n"
+    "Tietokansio on ennallaan; mitään ei palautettu.";
+inline constexpr std::string_view kRestoreSaveQuestion =
+    "Tallennetaanko muutokset ennen palautusta?\n\nKyllä: muutokset tallennetaan ja ne voi palauttaa "
+    "kumoamalla palautuksen. Ei: muutokset hylätään.";
+inline constexpr std::string_view kRestoreDone = "Tiedot palautettiin kansiosta %1.";
+
+} // namespace kelvo::txt

@@ -1,0 +1,160 @@
+#include "backup/backup_rules.hpp"
+
+#include "backup/backup_fixture.hpp"
+#include "backup/backup_strings.hpp"
+#include "base/codec.hpp"
+#include "store/month_archive.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace kelvo;
+using namespace kelvo::test;
+
+TEST(BackupNames, FolderNameAndHistoryLabel)
+{
+    struct Case {
+        CDateTime t;
+        const char* folder;
+        const char* label; // UTF-8
+    };
+    const Case cases[] = {
+        {{{2026, 3, 5}, 9, 7}, "Kv9_0907_2026Mar05", "5. maaliskuuta 2026 9:07 AP"},
+        {{{2027, 12, 31}, 0, 0}, "Kv9_0000_2027Dec31", "31. joulukuuta 2027 12:00 AP"},
+        {{{2026, 6, 1}, 12, 30}, "Kv9_1230_2026Jun01", "1. kesäkuuta 2026 12:30 IP"},
+        {{{2026, 7, 14}, 23, 59}, "Kv9_2359_2026Jul14", "14. heinäkuuta 2026 11:59 IP"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(backupFolderName(c.t), c.folder);
+        EXPECT_EQ(backupHistoryLabel(c.t), utf8ToCp1252(c.label).text);
+    }
+    // The longest label of any month still fits the 52-byte field with its terminator.
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_LE(backupHistoryLabel({{2026, m, 28}, 22, 59}).size(), kHistoryLabelMax) << m;
+}
+
+TEST(BackupNames, BackupFolderIsRecognisedByItsLastComponent)
+{
+    EXPECT_TRUE(isBackupFolder("/media/usb/Kv9_0907_2026Mar05"));
+    EXPECT_TRUE(isBackupFolder("/media/usb/Kv9_0907_2026Mar05/"));
+    EXPECT_TRUE(isBackupFolder("/data/Roll/Kv9_3"));
+    EXPECT_FALSE(isBackupFolder("/media/Kv9_usb/backups"));
+    EXPECT_FALSE(isBackupFolder("/media/usb/kv9_0907")); // the test is case-sensitive
+    EXPECT_FALSE(isBackupFolder("/media/usb/Kv90907"));
+}
+
+class Backup : public CBackupFixture {};
+
+TEST_F(Backup, CopiesTheSetRecordsTheHistoryAndWritesTheSettings)
+{
+    auto doc = openDataSet();
+    // An archive of October (one month back from November) travels with the backup.
+    dir.write("Roll/Kv9_10/tdat9.bin", std::vector<uint8_t>(1632, 7));
+    dir.write("Roll/Kv9_10/tcard.dat", std::vector<uint8_t>(1728, 3));
+    dir.write("Roll/Kv9_2/tdat9.bin", std::vector<uint8_t>(1632, 9)); // nine months back: not a snapshot month
+    doc->findAvailableArchives();
+
+    uint64_t sum = 0;
+    for (const char* f : kBackupFiles) {
+        if (dir.exists(f))
+            sum += fs::file_size(dir / f);
+    }
+    EXPECT_EQ(requiredBackupSpace(dir.path()), 7 * sum);
+
+    std::vector<std::string> progress;
+    const CDateTime now{today, 14, 5};
+    const CBackupResult res = makeBackup(*doc, dest.path(), now, [&](const std::string& f) { progress.push_back(f); });
+    ASSERT_TRUE(res.ok) << res.message;
+    EXPECT_EQ(res.folder, dest / "Kv9_1405_2026Dec12");
+    EXPECT_EQ((fs::status(res.folder).permissions() & fs::perms::all), fs::perms::owner_all);
+    for (const char* f : kBackupFiles) {
+        if (dir.exists(f) && std::string(f) != "kelvo.ini") // the settings gain the Kopioi keys afterwards
+            EXPECT_EQ(dest.read(std::string("Kv9_1405_2026Dec12/") + f), dir.read(f)) << f;
+    }
+    EXPECT_TRUE(dest.exists("Kv9_1405_2026Dec12/kelvo.ini"));
+    EXPECT_FALSE(dest.exists("Kv9_1405_2026Dec12/xten7.dat")); // a file the data set lacks is skipped
+    EXPECT_EQ(dest.read("Kv9_1405_2026Dec12/Roll/Kv9_10/tdat9.bin"), std::vector<uint8_t>(1632, 7));
+    EXPECT_EQ(dest.read("Kv9_1405_2026Dec12/Roll/Kv9_10/tcard.dat"), std::vector<uint8_t>(1728, 3));
+    EXPECT_FALSE(dest.exists("Kv9_1405_2026Dec12/Roll/Kv9_2/tdat9.bin"));
+    EXPECT_EQ(progress, res.copied);
+    EXPECT_EQ(progress.front(), "tdat9.bin");
+    EXPECT_EQ(progress.back(), "Roll/Kv9_10/tcard.dat");
+
+    CBackupHistory h;
+    h.load(dir / "buhist.dat");
+    EXPECT_EQ(h.entries()[0].path, res.folder.string());
+    EXPECT_EQ(h.entries()[0].label, backupHistoryLabel(now));
+    EXPECT_EQ(h.validEntries(), std::vector<int>{0});
+
+    CProfileFile ini;
+    ASSERT_TRUE(ini.loadFrom(dir / "kelvo.ini"));
+    EXPECT_EQ(ini.getString("Kopioi", "Polku"), dest.path().string());
+    EXPECT_EQ(ini.getString("Kopioi", "Last"), "2026-12-12");
+    EXPECT_EQ(ini.getString("Raportit", "CongName"), "Keskusta");
+    EXPECT_EQ(backupStartFolder(*doc), dest.path());
+}
+
+TEST_F(Backup, SecondBackupWithinTheMinuteIsRefusedAndRecordsNothing)
+{
+    auto doc = openDataSet();
+    const CDateTime now{today, 8, 0};
+    ASSERT_TRUE(makeBackup(*doc, dest.path(), now).ok);
+    const auto history = dir.read("buhist.dat");
+    const CBackupResult again = makeBackup(*doc, dest.path(), now);
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.message, std::string(txt::kBackupRetry));
+    EXPECT_EQ(dir.read("buhist.dat"), history);
+    EXPECT_TRUE(dest.exists("Kv9_0800_2026Dec12/tdat9.bin")); // the first backup is untouched
+}
+
+TEST_F(Backup, SavesUnsavedChangesFirst)
+{
+    auto doc = openDataSet();
+    doc->record(1).setText(field::addr, "Kirkkotie 3");
+    doc->setModified();
+    ASSERT_TRUE(makeBackup(*doc, dest.path(), {today, 10, 10}).ok);
+    EXPECT_FALSE(doc->modified());
+    EXPECT_EQ(dest.read("Kv9_1010_2026Dec12/tdat9.bin"), dir.read("tdat9.bin"));
+}
+
+TEST_F(Backup, AFailedCopyNamesTheFileRemovesTheHalfBackupAndRecordsNothing)
+{
+    auto doc = openDataSet();
+    const fs::path folder = dest / "Kv9_1010_2026Dec12";
+    // The copy of spneed.dat cannot take its place: a folder of that name is in the way.
+    const CBackupResult res = makeBackup(*doc, dest.path(), {today, 10, 10}, [&](const std::string& f) {
+        if (f == "spneed.dat") {
+            fs::create_directories(folder / "spneed.dat" / "x");
+        }
+    });
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.failedFile, "spneed.dat");
+    EXPECT_NE(res.message.find("spneed.dat"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(dir.exists("buhist.dat"));
+}
+
+TEST_F(Backup, AFailedSaveMakesNoBackup)
+{
+    auto doc = openDataSet();
+    doc->setModified();
+    CWritesFail fail;
+    const CBackupResult res = makeBackup(*doc, dest.path(), {today, 10, 10});
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.message, std::string(txt::kBackupSaveFailed));
+    EXPECT_TRUE(fs::is_empty(dest.path()));
+}
+
+TEST_F(Backup, TheEleventhBackupDropsTheOldest)
+{
+    auto doc = openDataSet();
+    for (int minute = 0; minute < 11; ++minute)
+        ASSERT_TRUE(makeBackup(*doc, dest.path(), {today, 9, minute}).ok);
+    CBackupHistory h;
+    h.load(dir / "buhist.dat");
+    EXPECT_EQ(h.entries()[0].path, (dest / "Kv9_0910_2026Dec12").string());
+    EXPECT_EQ(h.entries()[9].path, (dest / "Kv9_0901_2026Dec12").string());
+    EXPECT_EQ(h.validEntries().size(), 10u);
+}
