@@ -103,6 +103,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerBackupCommands(app, commands);
     registerExportCommands(app, commands);
     registerExchangeCommands(app, commands);
+    registerSummaryCommands(app, commands);
 
     try {
         app.parse(argc, argv);

@@ -39,6 +39,7 @@ void registerLifecycleCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerExportCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerSummaryCommands(CLI::App& app, std::vector<CCommand>& out);
 
 // The subcommand `name` of parent, made when no subsystem has made it yet ("export", "import",
 // "person" and "backup" gather subcommands from several files).
