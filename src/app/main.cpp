@@ -2,6 +2,7 @@
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
 #include "app/single_instance.hpp"
+#include "exchange/ui/export_dialogs.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QApplication>
@@ -88,6 +89,11 @@ int main(int argc, char** argv)
     if (!doc.open(folder.toStdString()))
         return 1; // a refused password or an unreadable folder ends the program without a word more
 
+    // The last step of opening: unenciphered export files that older versions left in the data folder.
+    {
+        CQtFileChooser chooser;
+        warnAboutExportFiles(doc.folder().root(), chooser);
+    }
     CMainFrame frame(doc, prompter, helpFolder(QApplication::applicationDirPath()));
     QObject::connect(&instance, &CSingleInstance::raiseRequested, &frame, &CMainFrame::bringToFront);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame](QSessionManager& manager) {

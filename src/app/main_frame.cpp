@@ -3,8 +3,10 @@
 #include "app/main_menu_panel.hpp"
 #include "app/password_dialogs.hpp"
 #include "app/qt_prompter.hpp"
+#include "backup/ui/backup_commands.hpp"
 #include "base/codec.hpp"
 #include "base/strings.hpp"
+#include "exchange/ui/export_dialogs.hpp"
 #include "people/ui/people_commands.hpp"
 #include "reporting/ui/reporting_commands.hpp"
 #include "reports/ui/kelvo_view.hpp"
@@ -63,6 +65,13 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     createToolbar();
     panel_ = new CMainMenuPanel(actions_, this);
     view_ = new CKelvoView(panel_, this);
+    addBackupMenus(this, doc_, prompter_, [this](const QString& text) {
+        view_->showMainMenu(); // a restore has reloaded the data set
+        refreshState();
+        if (!text.isEmpty())
+            messagePane_->setText(text);
+    });
+    addExportMenus(this, doc_, prompter_);
     setCentralWidget(view_);
     createStatusBar();
     connect(panel_, &CMainMenuPanel::returnRequested, this, [this] { returnFromPreviousMonth(); });

@@ -162,6 +162,8 @@ fs::path CBackupDialogModel::sourceFolder() const
     return {};
 }
 
+CDateTime CBackupDialogModel::now() const { return localNow(doc_.today()); }
+
 std::string CBackupDialogModel::progressText(const std::string& file) const
 {
     return formatText(mode_ == Mode::Backup ? txt::kCopyingFile : txt::kRestoringFile, {file});

@@ -58,6 +58,8 @@ public:
     // OK. Backup: makes it (the first OK) or closes (after success). Restore: restores and closes,
     // or stays with the reason shown through the prompter.
     OkResult ok(CPrompter& prompter, const CDateTime& now, const CProgress& progress = {});
+    // The document's today with the time of day.
+    CDateTime now() const;
     // What the last OK did, for the caller's status pane (UTF-8; empty when nothing).
     const std::string& outcomeText() const { return outcome_; }
     // Status line while a file is copied.

@@ -33,10 +33,12 @@ int clampMonth(int m) { return m >= 1 && m <= 12 ? m - 1 : 0; }
 
 } // namespace
 
-CDateTime localNow(const CClock& clock)
+CDateTime localNow(const CClock& clock) { return localNow(clock.today()); }
+
+CDateTime localNow(CDate today)
 {
     CDateTime t;
-    t.date = clock.today();
+    t.date = today;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (localtime_r(&now, &local)) {

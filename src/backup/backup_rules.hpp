@@ -38,6 +38,7 @@ struct CDateTime {
     int minute = 0; // 0-59
 };
 CDateTime localNow(const CClock& clock);
+CDateTime localNow(CDate today);
 
 // "Kv9_HHMM_20YYMonDD" (English month abbreviation, as the C library writes %b).
 std::string backupFolderName(const CDateTime& t);

@@ -305,6 +305,13 @@ Bytes buildSummary(const CKelvoDoc& doc)
     return toBytes(out);
 }
 
+CReportExportChoice initialReportExportChoice(const CKelvoDoc& doc)
+{
+    CReportExportChoice c;
+    c.month = doc.reportMonthIndex();
+    return c;
+}
+
 CExportResult writeExport(const CKelvoDoc& doc, CExportKind kind, CPrompter& prompter, int monthIndex, bool tab,
                           bool header)
 {

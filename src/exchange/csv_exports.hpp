@@ -45,6 +45,15 @@ std::string cardDateText(std::string_view stored, bool dayFirst);
 
 enum class CExportKind { Report, Contacts, Emergency, CardHeaders, Summary };
 
+// The dialog "Vie julistajatiedot": the month (preset to the report month), comma (preselected)
+// or tab, and whether a header line is written.
+struct CReportExportChoice {
+    int month = 0;
+    bool tab = false;
+    bool header = false;
+};
+CReportExportChoice initialReportExportChoice(const CKelvoDoc& doc);
+
 struct CExportResult {
     bool ok = false;
     std::filesystem::path path;
