@@ -93,6 +93,9 @@ public:
     // Drawing is limited to the rectangle until resetClip.
     virtual void clip(int left, int top, int right, int bottom) = 0;
     virtual void resetClip() = 0;
+    // Whether anything drawn between the two y positions can show (the printer draws one page
+    // band at a time; routines may skip rows outside it). Never false on a recording canvas.
+    virtual bool bandVisible(int /*top*/, int /*bottom*/) const { return true; }
 };
 
 } // namespace kelvo

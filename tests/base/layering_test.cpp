@@ -22,6 +22,7 @@ const std::map<std::string, int> kRank = {
 struct Unit {
     std::string folder;  // "store", "people", …
     bool ui = false;     // in a ui/ or qt/ subfolder, or app/
+    bool qt = false;     // in a qt/ subfolder (no widgets)
 };
 
 // "people/ui/x.hpp" -> {people, ui}; nullopt-like empty folder for includes outside src/.
@@ -34,6 +35,7 @@ Unit unitOf(const std::string& relative)
     u.folder = relative.substr(0, slash);
     const std::string rest = relative.substr(slash + 1);
     u.ui = u.folder == "app" || rest.rfind("ui/", 0) == 0 || rest.rfind("qt/", 0) == 0;
+    u.qt = rest.rfind("qt/", 0) == 0;
     return u;
 }
 
@@ -41,6 +43,9 @@ Unit unitOf(const std::string& relative)
 std::string violation(const Unit& from, const Unit& to)
 {
     if (!kRank.count(from.folder) || !kRank.count(to.folder))
+        return {};
+    // kelvo-cli writes PDF files through the reports' QPainter canvas (no widgets).
+    if (from.folder == "cli" && to.folder == "reports" && to.qt)
         return {};
     if (to.ui && !from.ui)
         return "rules code includes user-interface code";
@@ -68,6 +73,8 @@ TEST(Layering, RuleTable)
         {"people/a.cpp", "people/ui/b.hpp", false},
         {"reports/qt/a.cpp", "reports/b.hpp", true},
         {"cli/a.cpp", "app/b.hpp", false},
+        {"cli/a.cpp", "reports/qt/b.hpp", true},
+        {"cli/a.cpp", "reports/ui/b.hpp", false},
         {"app/a.cpp", "backup/ui/b.hpp", true},
     };
     for (const auto& c : cases)

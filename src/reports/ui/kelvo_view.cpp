@@ -1,34 +1,462 @@
 #include "reports/ui/kelvo_view.hpp"
 
+#include "base/codec.hpp"
+#include "base/file_io.hpp"
+#include "base/format.hpp"
+#include "people/group_dialogs.hpp"
+#include "people/ui/group_windows.hpp"
+#include "reports/qt/qt_canvas.hpp"
+#include "reports/qt/report_printing.hpp"
+#include "reports/report_kinds.hpp"
+#include "reports/reports_strings.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QLocale>
+#include <QPageSetupDialog>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
 
 namespace kelvo {
+
+// The tall page canvas inside the scroll area.
+class CReportPage : public QWidget {
+public:
+    explicit CReportPage(CKelvoView* view) : QWidget(nullptr), view_(view)
+    {
+        setObjectName(QStringLiteral("report"));
+        setAutoFillBackground(false);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        p.fillRect(e->rect(), Qt::white);
+        view_->paintReport(p, e->rect(), logicalDpiX(), logicalDpiY());
+    }
+
+private:
+    CKelvoView* view_;
+};
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
 
 CKelvoView::CKelvoView(QWidget* menuPanel, QWidget* parent) : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("view"));
     addWidget(menuPanel);
-    report_ = new QLabel(this);
-    report_->setAlignment(Qt::AlignCenter);
-    report_->setObjectName(QStringLiteral("report"));
-    addWidget(report_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("report-scroll"));
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    page_ = new CReportPage(this);
+    scroll_->setWidget(page_);
+    scroll_->setWidgetResizable(false);
+    addWidget(scroll_);
     setFocusPolicy(Qt::StrongFocus);
+    state_.screenDpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    state_.screenDpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+}
+
+CKelvoView::~CKelvoView() = default;
+
+QWidget* CKelvoView::page() const
+{
+    return page_;
+}
+
+void CKelvoView::attach(CKelvoDoc* doc, CPrompter* prompter)
+{
+    doc_ = doc;
+    prompter_ = prompter;
+    readPrinterResolution();
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const int printerX = def.isNull() ? 0 : state_.printerDpiX;
+    if (doc_)
+        fonts_.load(doc_->profile(), doc_->settings().language, CReportFontSettings::highResolutionFor(printerX));
+}
+
+void CKelvoView::readPrinterResolution()
+{
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (def.isNull()) {
+        state_.printerDpiX = 300;
+        state_.printerDpiY = 300;
+        return;
+    }
+    QPrinter printer(def, QPrinter::HighResolution);
+    const int r = printer.resolution();
+    state_.printerDpiX = r > 0 ? r : 300;
+    state_.printerDpiY = r > 0 ? r : 300;
+    lastPrinter_ = def.printerName();
+}
+
+QString CKelvoView::reportTitle() const
+{
+    if (state_.kind == 2)
+        return QStringLiteral("KPR #%1").arg(state_.group);
+    const CReportKind* k = findReportKind(state_.kind);
+    return k ? QString::fromUtf8(k->title) : QString();
+}
+
+void CKelvoView::chooseReport(int kind, int group)
+{
+    state_.kind = kind;
+    state_.group = group;
+    state_.mode = 2;
+    setCurrentIndex(1);
+    relayout();
+    scroll_->verticalScrollBar()->setValue(0);
+    scroll_->horizontalScrollBar()->setValue(0);
+    page_->update();
+    setFocus();
+    emit modeChanged(2);
+    emit reportChanged(reportTitle());
+}
+
+void CKelvoView::chooseGroupReport(int kind)
+{
+    if (!doc_)
+        return;
+    const bool printing = kind == 2;
+    CReportGroupChooserDialog dlg(CReportGroupChooserModel(*doc_, state_.group > 0 ? state_.group : 1, printing),
+                                  this);
+    bool printOne = false;
+    if (printing) {
+        for (QPushButton* b : {dlg.printAllButton(), dlg.printOneButton()}) {
+            b->setEnabled(true);
+            b->setToolTip(QString());
+        }
+        // Print-one prints at once; OK shows the group on the screen.
+        QObject::disconnect(dlg.printOneButton(), &QPushButton::clicked, &dlg, nullptr);
+        connect(dlg.printOneButton(), &QPushButton::clicked, &dlg, [&dlg, &printOne] {
+            printOne = true;
+            dlg.accept();
+        });
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const auto choice = dlg.choice();
+    if (printing && choice && choice->all) {
+        printAllGroups();
+        return;
+    }
+    const int g = printOne ? dlg.model().selected() : choice ? choice->group : 0;
+    if (g <= 0)
+        return;
+    // The inactive contact list picks from the inactive publishers.
+    int members = 0;
+    for (int i : doc_->listIndexes(kind == 84 ? kListInactive : kListActive))
+        if (doc_->record(i).u8(field::group) == g)
+            ++members;
+    if (members == 0) {
+        message(q(txt::kNoGroupPublishers), false);
+        return;
+    }
+    chooseReport(kind, g);
+    if (printOne) {
+        state_.printDirect = true;
+        print(true);
+        state_.printDirect = false;
+    }
+}
+
+int CKelvoView::printAllGroups()
+{
+    if (!doc_)
+        return 0;
+    int printed = 0;
+    state_.printAllGroups = true;
+    const int n = doc_->groups().count();
+    for (int g = 1; g <= n; ++g) {
+        bool any = false;
+        for (int i : doc_->listIndexes(kListActive))
+            any = any || doc_->record(i).u8(field::group) == g;
+        if (!any)
+            continue;
+        chooseReport(2, g);
+        if (!print(true))
+            break;
+        ++printed;
+    }
+    state_.printAllGroups = false;
+    showMainMenu();
+    return printed;
 }
 
 void CKelvoView::showReport(const QString& title)
 {
-    report_->setText(title);
+    state_.mode = 2;
     setCurrentIndex(1);
+    refreshScrollSizes();
     setFocus();
     emit modeChanged(2);
+    emit reportChanged(title);
 }
 
 void CKelvoView::showMainMenu()
 {
     preview_ = false;
+    state_.mode = 1;
     setCurrentIndex(0);
     emit modeChanged(1);
+}
+
+void CKelvoView::relayout()
+{
+    // Lay out once for the page count, then size the canvas.
+    if (doc_) {
+        CQtCanvas canvas(nullptr, page_, state_.screenDpiX, state_.screenDpiY, state_.screenDpiX, state_.screenDpiY,
+                         true, true);
+        CReportContext ctx(*doc_, canvas, state_, fonts_.fonts());
+        drawReport(ctx);
+    }
+    refreshScrollSizes();
+    page_->update();
+}
+
+void CKelvoView::refreshScrollSizes()
+{
+    const CScrollSizes s = scrollSizes(state_);
+    page_->setFixedSize(std::max(s.width, 1), std::max(s.height, 1));
+    QScrollBar* v = scroll_->verticalScrollBar();
+    QScrollBar* h = scroll_->horizontalScrollBar();
+    v->setSingleStep(std::max(s.lineY, 1));
+    v->setPageStep(std::max(s.pageY, 1));
+    h->setSingleStep(std::max(s.lineX, 1));
+    h->setPageStep(std::max(s.pageX, 1));
+}
+
+void CKelvoView::paintReport(QPainter& painter, const QRect& exposed, int dpiX, int dpiY)
+{
+    if (!doc_ || state_.mode != 2)
+        return;
+    // The page breaks of the printout, as thin grey lines.
+    const int band = state_.pageLength * dpiY / 10;
+    painter.setPen(QPen(QColor(200, 200, 200), 1, Qt::DashLine));
+    for (int p = 1; p < state_.pageCount; ++p)
+        painter.drawLine(0, p * band, page_->width(), p * band);
+    CQtCanvas canvas(&painter, page_, dpiX, dpiY, state_.screenDpiX, state_.screenDpiY, true);
+    canvas.setVisibleBand(exposed.top(), exposed.bottom());
+    CReportContext ctx(*doc_, canvas, state_, fonts_.fonts());
+    const int pages = state_.pageCount;
+    drawReport(ctx);
+    if (state_.pageCount != pages)
+        refreshScrollSizes();
+}
+
+void CKelvoView::message(const QString& text, bool error)
+{
+    if (prompter_)
+        prompter_->message(text.toStdString(), error ? CPrompter::Icon::Error : CPrompter::Icon::Information);
+}
+
+bool CKelvoView::runJob(QPrinter& printer, bool allPages)
+{
+    if (!doc_)
+        return false;
+    printer.setFullPage(true);
+    const bool a4 = printer.pageLayout().pageSize().id() == QPageSize::A4;
+    state_.setPaperA4(a4);
+    const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
+    if (printer.printerName() != lastPrinter_ || printer.outputFormat() == QPrinter::PdfFormat) {
+        state_.printerDpiX = dpi;
+        state_.printerDpiY = dpi;
+        lastPrinter_ = printer.printerName();
+    }
+    const int count = layoutReport(&printer, dpi, dpi, *doc_, state_, fonts_.fonts());
+    int first = 1, last = count;
+    if (!allPages && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage(), 1, count);
+        last = std::clamp(printer.toPage() > 0 ? printer.toPage() : count, first, count);
+    }
+    // A driver that cannot make copies gets the pages again, copy after copy.
+    const bool driverCopies = printer.supportsMultipleCopies();
+    const int copies = printer.copyCount();
+    state_.driverCopies = driverCopies;
+    state_.lastPage = last;
+    state_.extraCopies = driverCopies ? 0 : copies - 1;
+    if (!driverCopies)
+        printer.setCopyCount(1);
+    const std::vector<int> order = printPageOrder(first, last, copies, driverCopies);
+    QPainter painter;
+    bool ok = painter.begin(&printer);
+    if (ok) {
+        paintReportPages(painter, &printer, dpi, dpi, *doc_, state_, fonts_.fonts(), order);
+        ok = painter.end();
+    }
+    state_.setPaperA4(false);
+    state_.extraCopies = 0;
+    if (driverCopies)
+        printer.setCopyCount(1);
+    // Back to the screen's layout.
+    if (state_.mode == 2)
+        relayout();
+    return ok;
+}
+
+bool CKelvoView::print(bool direct)
+{
+    if (state_.mode != 2 || !doc_)
+        return false;
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const bool noDialog = direct || state_.printAllGroups || state_.printDirect;
+    if (noDialog && def.isNull()) {
+        message(q(txt::kNoPrinter), true);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!def.isNull())
+        printer.setPrinterName(def.printerName());
+    else
+        printer.setResolution(300);
+    printer.setCollateCopies(true);
+    printer.setDocName(reportTitle());
+    if (!noDialog) {
+        QPrintDialog dlg(&printer, this);
+        dlg.setWindowTitle(QStringLiteral("Tulosta"));
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dlg.setMinMax(1, std::max(state_.pageCount, 1));
+        printer.setFromTo(1, std::max(state_.pageCount, 1));
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+    }
+    const bool ok = runJob(printer, noDialog);
+    if (!ok)
+        message(QStringLiteral("Tulostus epäonnistui: %1").arg(printer.printerName().isEmpty()
+                                                                   ? printer.outputFileName()
+                                                                   : printer.printerName()),
+                true);
+    return ok;
+}
+
+void CKelvoView::preview()
+{
+    if (state_.mode != 2 || !doc_)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (!def.isNull())
+        printer.setPrinterName(def.printerName());
+    else
+        printer.setResolution(300);
+    QPrintPreviewDialog dlg(&printer, this);
+    dlg.setObjectName(QStringLiteral("report-preview"));
+    dlg.setWindowTitle(QStringLiteral("Esikatselu - %1").arg(reportTitle()));
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { runJob(*p, true); });
+    preview_ = true;
+    dlg.exec();
+    preview_ = false;
+    setFocus();
+}
+
+bool CKelvoView::savePdf(const QString& given)
+{
+    if (state_.mode != 2 || !doc_)
+        return false;
+    QString path = given;
+    if (path.isEmpty()) {
+        const QString dir = QString::fromStdString(doc_->folder().root().string());
+        QString name = reportTitle();
+        name.replace(QLatin1Char('/'), QLatin1Char('-'));
+        path = QFileDialog::getSaveFileName(this, q(txt::kSavePdf).remove(QStringLiteral("...")),
+                                            QDir(dir).filePath(name + QStringLiteral(".pdf")),
+                                            QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+    }
+    CViewState pdf = state_;
+    // The paper of the default printer, else the one of the user's locale.
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const bool a4 = !def.isNull() ? def.defaultPageSize().id() == QPageSize::A4
+                                  : QLocale().measurementSystem() == QLocale::MetricSystem;
+    pdf.setPaperA4(a4);
+    std::string error;
+    if (!writeReportPdf(path.toStdString(), *doc_, pdf, fonts_.fonts(), error)) {
+        message(q(error), true);
+        return false;
+    }
+    message(q(formatText(txt::kPdfSaved, {path.toStdString()})), false);
+    return true;
+}
+
+void CKelvoView::printSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (!def.isNull())
+        printer.setPrinterName(def.printerName());
+    QPageSetupDialog dlg(&printer, this);
+    dlg.exec();
+    readPrinterResolution();
+    if (state_.mode == 2)
+        chooseReport(state_.kind, state_.group);
+}
+
+void CKelvoView::chooseFont(FontRole role, const QString& title)
+{
+    const CReportFont cur = fonts_.font(role);
+    QFont initial(q(cur.face));
+    initial.setPointSizeF(std::abs(cur.height) * 72.0 / state_.screenDpiY);
+    initial.setWeight(static_cast<QFont::Weight>(cur.weight));
+    initial.setItalic(cur.italic);
+    initial.setUnderline(cur.underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, this, title);
+    if (!ok)
+        return;
+    CReportFont f = cur;
+    const double pt = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : chosen.pixelSize() * 72.0 / state_.screenDpiY;
+    f.height = -static_cast<int>(std::lround(pt * state_.screenDpiY / 72.0));
+    f.weight = chosen.weight();
+    f.italic = chosen.italic();
+    f.underline = chosen.underline();
+    f.face = chosen.family().toStdString().substr(0, kFaceNameMax);
+    f.pitchAndFamily = chosen.fixedPitch() ? 49 : 34;
+    if (fonts_.setFont(role, f) && state_.mode == 2)
+        chooseReport(state_.kind, state_.group);
+}
+
+void CKelvoView::setHighResolutionDefaults()
+{
+    fonts_.setHighResolutionDefaults();
+    if (state_.mode == 2)
+        chooseReport(state_.kind, state_.group);
+}
+
+bool CKelvoView::writeFonts()
+{
+    if (!doc_)
+        return false;
+    fonts_.write(doc_->profile());
+    const std::filesystem::path file = findInFolder(doc_->folder().root(), kProfileFile);
+    CProfileFile onDisk;
+    onDisk.loadFrom(file);
+    if (!fonts_.write(onDisk))
+        return true;
+    const std::string text = onDisk.serialize();
+    return writeFileAtomic(file, text.data(), text.size());
 }
 
 void CKelvoView::keyPressEvent(QKeyEvent* e)
@@ -38,9 +466,29 @@ void CKelvoView::keyPressEvent(QKeyEvent* e)
             showMainMenu();
         return;
     }
-    if (e->key() == Qt::Key_F11 && mode() == 2) {
-        emit f11Pressed();
+    if (mode() != 2) {
+        QStackedWidget::keyPressEvent(e);
         return;
+    }
+    QScrollBar* v = scroll_->verticalScrollBar();
+    QScrollBar* h = scroll_->horizontalScrollBar();
+    switch (e->key()) {
+    case Qt::Key_F11: emit f11Pressed(); return;
+    case Qt::Key_PageUp: v->setValue(v->value() - v->pageStep()); return;
+    case Qt::Key_PageDown: v->setValue(v->value() + v->pageStep()); return;
+    case Qt::Key_Home:
+        v->setValue(v->minimum());
+        h->setValue(h->minimum());
+        return;
+    case Qt::Key_End:
+        v->setValue(v->maximum());
+        h->setValue(h->maximum());
+        return;
+    case Qt::Key_Left: h->setValue(h->value() - h->singleStep()); return;
+    case Qt::Key_Right: h->setValue(h->value() + h->singleStep()); return;
+    case Qt::Key_Up: v->setValue(v->value() - v->singleStep()); return;
+    case Qt::Key_Down: v->setValue(v->value() + v->singleStep()); return;
+    default: break;
     }
     QStackedWidget::keyPressEvent(e);
 }
