@@ -10,6 +10,7 @@
 #include "people/ui/people_commands.hpp"
 #include "reporting/ui/reporting_commands.hpp"
 #include "reports/ui/kelvo_view.hpp"
+#include "reports/ui/report_menus.hpp"
 #include "store/kelvo_doc.hpp"
 #include "store/password.hpp"
 
@@ -65,6 +66,8 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     createToolbar();
     panel_ = new CMainMenuPanel(actions_, this);
     view_ = new CKelvoView(panel_, this);
+    view_->attach(&doc_, &prompter_);
+    addReportMenus(this, view_, doc_);
     addBackupMenus(this, doc_, prompter_, [this](const QString& text) {
         view_->showMainMenu(); // a restore has reloaded the data set
         refreshState();
@@ -214,6 +217,8 @@ void CMainFrame::refreshState()
     for (auto& [c, a] : actions_) {
         const CCommandInfo& info = commandInfo(c);
         bool on = info.comesWith == nullptr && !(info.editing && prev);
+        if (c == Cmd::Print || c == Cmd::Preview)
+            on = mode2;
         if (c == Cmd::ReturnToMenu)
             on = mode2;
         if (c == Cmd::Save)
@@ -257,6 +262,12 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::Groups: openGroups(this, doc_, prompter_); break;
     case Cmd::OtherGroups: openOtherGroups(this, doc_, prompter_); break;
     case Cmd::CircuitOverseer: openCircuitOverseer(this, doc_, prompter_); break;
+    case Cmd::Print: view_->print(); break;
+    case Cmd::Preview: view_->preview(); break;
+    case Cmd::Breakdown: view_->chooseReport(1); break;
+    case Cmd::GroupBreakdown: view_->chooseGroupReport(2); break;
+    case Cmd::Statistics: view_->chooseReport(20); break;
+    case Cmd::CongTotal: view_->chooseReport(3); break;
     case Cmd::About: about(); break;
     case Cmd::HelpContents: openHelp(QStringLiteral("index.html")); break;
     case Cmd::HelpIndex: openHelp(QStringLiteral("hakemisto.html")); break;
@@ -382,10 +393,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
 
 void CMainFrame::closeEvent(QCloseEvent* e)
 {
-    if (confirmLeave())
+    if (confirmLeave()) {
+        view_->writeFonts(); // the report fonts go back into kelvo.ini at exit
         e->accept();
-    else
+    } else {
         e->ignore();
+    }
 }
 
 void CMainFrame::bringToFront()
