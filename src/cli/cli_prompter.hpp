@@ -14,9 +14,11 @@ public:
     explicit CCliPrompter(std::optional<std::string> password) : password_(std::move(password)) {}
 
     void message(std::string_view text, Icon) override { messages.emplace_back(text); }
-    Answer ask(std::string_view text, Buttons, Answer def, Icon) override
+    Answer ask(std::string_view text, Buttons buttons, Answer def, Icon) override
     {
         messages.emplace_back(text);
+        if (answerYes && (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel))
+            return Answer::Yes;
         return def;
     }
     bool askPassword(std::string_view, std::string_view stored) override
@@ -27,6 +29,8 @@ public:
 
     std::vector<std::string> messages;
     bool passwordAsked = false;
+    // A command's --confirm: Yes/No questions are answered Yes instead of their default.
+    bool answerYes = false;
     bool passwordGiven() const { return password_.has_value(); }
 
 private:

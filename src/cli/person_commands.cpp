@@ -61,6 +61,7 @@ struct GroupOptions {
     std::optional<int> overseerId, assistantId;
     std::optional<int> day;
     bool noName = false;
+    bool confirm = false;
 };
 
 void addSwitch(CLI::App* sub, const std::string& name, Switch& s, const std::string& what)
@@ -451,7 +452,11 @@ int groupSet(CCommandContext& ctx, const GroupOptions& o)
     }
     if (o.noName)
         ed.setNameBox(false);
-    if (!ed.ok())
+    if (o.confirm)
+        ctx.prompter.answerYes = true;
+    const bool stored = ed.ok();
+    ctx.prompter.answerYes = false;
+    if (!stored)
         return fail(ctx, from);
     groups.done(); // "&Valmis": the count follows the leading groups with an overseer
     if (!groupDefined(doc.groups(), o.number))
@@ -508,6 +513,8 @@ void registerPersonCommands(CLI::App& app, std::vector<CCommand>& out)
     set->add_option("--place", group->place, "Meeting place (at most 22 characters)");
     auto* name = set->add_option("--name", group->name, "Group name, shown instead of the number (at most 20)");
     set->add_flag("--no-name", group->noName, "Do not show the group name")->excludes(name);
+    set->add_flag("--confirm", group->confirm,
+                  "Answer yes when an emptied overseer makes this and every later group undefined");
     set->add_option("--time", group->time, "Meeting time (at most 8 characters)");
     set->add_option("--day", group->day, "Meeting day 0-6 (Monday-Sunday)")->check(CLI::Range(0, 6));
     out.push_back({set, [group](CCommandContext& ctx) { return groupSet(ctx, *group); }});

@@ -49,7 +49,7 @@ public:
     // The focus left a list: its typing starts afresh.
     void leave(DatePart part);
 
-    // "%d år": whole years from the date to today; empty without a month and a year, or for a
+    // "%d v": whole years from the date to today; empty without a month and a year, or for a
     // date after today.
     std::string ageLine(const CDate& today) const;
 

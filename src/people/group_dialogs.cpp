@@ -181,6 +181,8 @@ bool CGroupEditorModel::ok()
         stored[static_cast<size_t>(c.t)] = r.cp1252;
     }
     CGroupTable& t = doc_.groups();
+    if (!confirmUndefining(trim(stored[static_cast<size_t>(Text::Overseer)]).empty()))
+        return false;
     for (size_t k = 0; k < stored.size(); ++k)
         t.setText(group_, kTextOf[k], stored[k]);
     t.setDay(group_, static_cast<uint8_t>(day_));
@@ -190,6 +192,29 @@ bool CGroupEditorModel::ok()
         t.setCount(group_);
     doc_.setModified();
     return true;
+}
+
+bool CGroupEditorModel::confirmUndefining(bool overseerEmpty) const
+{
+    const CGroupTable& t = doc_.groups();
+    // The groups count only up to the first one without an overseer: clearing this one drops
+    // every later group too when the list is closed. Say how much, and let the user step back.
+    if (!overseerEmpty || group_ > t.count())
+        return true;
+    const int last = t.count();
+    int publishers = 0;
+    for (int i : doc_.listIndexes(kListActive)) {
+        const int g = doc_.record(i).u8(field::group);
+        if (g >= group_ && g <= last)
+            ++publishers;
+    }
+    const std::string groups = group_ == last ? "#" + std::to_string(group_)
+                                              : "#" + std::to_string(group_) + "–#" + std::to_string(last);
+    const std::string text = formatText(txt::kUndefineGroupsQuestion,
+                                        {std::to_string(group_), std::to_string(last - group_ + 1), groups,
+                                         std::to_string(publishers)});
+    return doc_.prompter().ask(text, CPrompter::Buttons::YesNo, CPrompter::Answer::No, CPrompter::Icon::Warning)
+           == CPrompter::Answer::Yes;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
     bool ok();
 
 private:
+    // Asks before an emptied overseer makes this and every later group undefined.
+    bool confirmUndefining(bool overseerEmpty) const;
+
     CKelvoDoc& doc_;
     int group_;
     std::array<std::string, 5> texts_;

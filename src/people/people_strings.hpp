@@ -69,7 +69,7 @@ inline constexpr S kStatusButton = "&Julistajan tila";
 inline constexpr S kLongName = "&Pitkä nimi ";
 inline constexpr S kSpecialNeeds = "Erikoistarpeet";
 inline constexpr S kContactPerson = "Yhteyshenkilön yhteystiedot";
-inline constexpr S kAppointments = "Appointments";
+inline constexpr S kAppointments = "Nimitykset";
 inline constexpr S kCopy = "Kopio";
 inline constexpr S kPaste = "Liitä";
 inline constexpr S kClearCopy = "Tyhjennä";
@@ -77,7 +77,7 @@ inline constexpr S kGroupButtonFormat = "( &%s%d ) %s";
 inline constexpr S kChooseGroup = "Valitse kenttäpalvelusryhmä";
 inline constexpr S kEditHousehold = "Muokkaa huonekuntaa";
 inline constexpr S kShowHousehold = "Näytä huonekunta";
-inline constexpr S kAgeFormat = "%d år";
+inline constexpr S kAgeFormat = "%d v";
 
 // Status dialog
 inline constexpr S kStatusTitle = "Julistajan tila";
@@ -113,6 +113,10 @@ inline constexpr S kGroupLineFormat = "%s%d \t%s%s \t%s%s \t%s \t%s \t%s";
 inline constexpr S kNotInFile = "* ei ole julistajatiedostossa";
 inline constexpr S kEditGroupFormat = "Muokkaa %1";
 inline constexpr S kGroupWord = "Ryhmä";
+inline constexpr S kUndefineGroupsQuestion =
+    "Ryhmällä %1 ei ole valvojaa. Ryhmät ovat käytössä vain ensimmäiseen valvojattomaan ryhmään asti, "
+    "joten kun ryhmäluettelo suljetaan, %2 ryhmää (%3) ja niiden %4 julistajaa jäävät ilman ryhmää.\n\n"
+    "Poistetaanko valvoja silti?";
 inline constexpr S kGroupMembers = "Ryhmän jäsenet";
 inline constexpr S kDone = "&Valmis";
 inline constexpr S kGroupNameOptional = "Ryhmän nimi ( valinnainen )";

@@ -274,10 +274,22 @@ bool CReportEntry::visible(Field f) const
     return false;
 }
 
+namespace {
+// The fields as the form shows them, top to bottom and left to right: Enter and the arrows walk
+// them in this order so the focus never jumps back up the form.
+constexpr std::array<CReportEntry::Field, 6> kScreenOrder = {
+    CReportEntry::Field::Auxiliary, CReportEntry::Field::Shared, CReportEntry::Field::Hours,
+    CReportEntry::Field::Studies,   CReportEntry::Field::Remark, CReportEntry::Field::Ok};
+} // namespace
+
+CReportEntry::Field CReportEntry::firstField() const
+{
+    return hoursVisible() ? Field::Hours : Field::Shared;
+}
+
 CReportEntry::Field CReportEntry::nextField(Field f) const
 {
-    static constexpr std::array<Field, 6> order = {Field::Hours, Field::Studies, Field::Shared,
-                                                   Field::Auxiliary, Field::Remark, Field::Ok};
+    static constexpr auto& order = kScreenOrder;
     auto it = std::find(order.begin(), order.end(), f);
     for (size_t step = 1; step <= order.size(); ++step) {
         const Field g = order[(static_cast<size_t>(it - order.begin()) + step) % order.size()];
@@ -289,8 +301,7 @@ CReportEntry::Field CReportEntry::nextField(Field f) const
 
 CReportEntry::Field CReportEntry::previousField(Field f) const
 {
-    static constexpr std::array<Field, 6> order = {Field::Hours, Field::Studies, Field::Shared,
-                                                   Field::Auxiliary, Field::Remark, Field::Ok};
+    static constexpr auto& order = kScreenOrder;
     auto it = std::find(order.begin(), order.end(), f);
     const size_t pos = static_cast<size_t>(it - order.begin());
     // No wrapping: Left on the first field stays there rather than landing on OK, where the next

@@ -83,6 +83,9 @@ public:
     // --- Keys ---
     // Enter stores when the focus is on OK or on the studies field; elsewhere it walks on.
     static bool enterStores(Field focus) { return focus == Field::Ok || focus == Field::Studies; }
+    // Where the focus starts: the hours of a pioneer, else the shared-in-ministry box.
+    Field firstField() const;
+    // The next / previous visible field in screen order; previous does not wrap.
     Field nextField(Field f) const;
     Field previousField(Field f) const;
 

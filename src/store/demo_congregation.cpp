@@ -2,11 +2,14 @@
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
+#include "store/backup_history.hpp"
 #include "store/calendar.hpp"
+#include "store/month_archive.hpp"
 #include "store/month_totals.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -82,6 +85,12 @@ constexpr std::array<std::string_view, 4> kReportRemarks = {
     "Kierrosvalvojan vierailu"};
 
 constexpr std::string_view kCongregationName = "Mäntylän seurakunta";
+
+constexpr std::array<std::string_view, 6> kNeedTexts = {
+    "Tarvitsee kyydin kokouksiin",     "Kuulolaite, istuu eturivissä", "Pyörätuoli, esteetön sisäänkäynti",
+    "Isotekstinen kirjallisuus",       "Kotikäynnit kerran kuussa",    "Diabetes, välipala mukaan"};
+constexpr std::array<std::string_view, 4> kStudyNotes = {
+    "Tutkii tiistaisin", "Kiinnostunut kokouksista", "Tutkii puolison kanssa", "Tavattavissa iltaisin"};
 
 std::string cp(std::string_view utf8) { return utf8ToCp1252(utf8).text; }
 
@@ -165,6 +174,7 @@ struct CPerson {
     int elderSince = 0, servantSince = 0, servantUntil = 0; // years
     int pioneerFrom = -1;       // month count from which a regular pioneer
     int continuousFrom = -1;    // month count from which a continuous auxiliary pioneer
+    int specialFrom = -1;       // month count from which a special pioneer
     int reportsFrom = 0;        // month counts of the first and last possible report
     int reportsTo = 0;
     int reportRate = 96;        // percent of the months with a report
@@ -190,7 +200,7 @@ struct CUnit {
 class CDemoBuilder {
 public:
     CDemoBuilder(CKelvoDoc& doc, const CDemoOptions& opt)
-        : doc_(doc), rnd_(opt.seed), persons_(opt.persons), today_(doc.today()),
+        : doc_(doc), rnd_(opt.seed), seed_(opt.seed), persons_(opt.persons), today_(doc.today()),
           rc_(doc.reportMonth().count), base_(rc_ - (kWindow - 1))
     {
     }
@@ -217,6 +227,59 @@ public:
         writeAttendance();
         writeHeader();
         doc_.settings().congName = cp(kCongregationName);
+    }
+
+    // Long names, e-mail addresses, emergency contacts (a family shares one) and special needs.
+    // They draw on a random stream of their own, so the persons and reports stay as they were.
+    // Needs the records in the document; the extension file is written into the data folder.
+    bool writeContacts()
+    {
+        CRand rnd(seed_ ^ 0x5eed5eedULL);
+        uint16_t nextEmergency = 10;
+        uint16_t nextNeed = 10;
+        auto indexOf = [this](uint16_t id) { return doc_.indexOfId(id); };
+        for (const CUnit& u : units_) {
+            uint16_t shared = 0; // the family's emergency contact
+            for (int member : u.members) {
+                const CPerson& p = people_[static_cast<size_t>(member)];
+                const int i = indexOf(p.id);
+                if (i <= 0)
+                    continue;
+                CRecord& r = doc_.record(i);
+                if (p.list == kListMoved)
+                    continue;
+                CExtension ext;
+                if (p.age >= 15 && rnd.chance(55))
+                    ext.email = cp(emailOf(p, rnd));
+                if (rnd.chance(6))
+                    ext.longname = cp(longNameOf(p, rnd));
+                if (p.list == kListBibleStudent && rnd.chance(50))
+                    ext.extra = cp(kStudyNotes[static_cast<size_t>(rnd.below(static_cast<int>(kStudyNotes.size())))]);
+                // The file holds 600 persons' entries; a large congregation fills it.
+                if (!ext.empty() && doc_.extensions().count() < kExtensionCapacity) {
+                    const int n = doc_.extensions().write(doc_.folder(), r.id(), ext);
+                    if (n == 0)
+                        return false;
+                    r.setU16(field::xten, static_cast<uint16_t>(n));
+                }
+                if (p.list == kListActive || p.list == kListInactive) {
+                    if (shared == 0 && (u.members.size() >= 2 || rnd.chance(45))
+                        && doc_.emergency().size() < kEmergencyCapacity) {
+                        shared = nextEmergency++;
+                        doc_.emergency().entries().push_back(emergencyContact(shared, p, u, rnd));
+                    }
+                    r.setU16(field::emerg, shared);
+                }
+                if ((p.needbits & 0x3) || (p.age >= 70 && rnd.chance(25)) || rnd.chance(2)) {
+                    CSpecialNeed need;
+                    need.setNumber(nextNeed);
+                    need.setText(cp(kNeedTexts[static_cast<size_t>(rnd.below(static_cast<int>(kNeedTexts.size())))]));
+                    doc_.specialNeeds().entries().push_back(need);
+                    r.setU16(field::specneed, nextNeed++);
+                }
+            }
+        }
+        return true;
     }
 
     // The stored totals of the months before the report month, as the program counted them
@@ -386,6 +449,7 @@ private:
         take(select([](const CPerson& p) { return !p.head && p.age >= 18; }), n / 30, kListMoved);
         take(select([](const CPerson& p) { return !p.head; }), n / 15, kListBibleStudent);
         take(select([](const CPerson& p) { return !p.head; }), n / 20, kListInactive);
+        take(select([](const CPerson& p) { return !p.head && p.age >= 18; }), n / 40, kListDeleted);
         // Nothing may go missing in a tiny data set without non-heads: heads can go inactive.
         const int inactive = static_cast<int>(select([](const CPerson& p) { return p.list == kListInactive; }).size());
         take(select([](const CPerson& p) { return p.head; }), n / 20 - inactive, kListInactive);
@@ -443,7 +507,12 @@ private:
             p.reportRate = 99;
         }
         if (active >= 30 && next < candidates.size())
-            people_[static_cast<size_t>(candidates[next])].continuousFrom = rc_ - rnd_.range(2, 10);
+            people_[static_cast<size_t>(candidates[next++])].continuousFrom = rc_ - rnd_.range(2, 10);
+        if (active >= 40 && next < candidates.size()) {
+            CPerson& p = people_[static_cast<size_t>(candidates[next++])];
+            p.specialFrom = base_ - rnd_.range(1, 24);
+            p.reportRate = 100;
+        }
     }
 
     void assignStatuses()
@@ -464,6 +533,11 @@ private:
                 p.reportsTo = at - 1;
             } else if (p.list == kListBibleStudent) {
                 p.reportsTo = base_ - 1; // no reports
+            } else if (p.list == kListDeleted) {
+                // Deleted for the time being: reports until the month before, the date kept.
+                const int at = rc_ - rnd_.range(1, 12);
+                p.statusmonth = static_cast<uint16_t>((yearOf(at) - 1950) * 256 + monthOf(at));
+                p.reportsTo = at - 1;
             }
         }
         // New publishers of the last months: unbaptized, reporting from the month they started.
@@ -692,6 +766,8 @@ private:
 
     int pioneerKind(const CPerson& p, int c, bool reports)
     {
+        if (p.specialFrom >= 0 && c >= p.specialFrom)
+            return 3;
         if (p.pioneerFrom >= 0 && c >= p.pioneerFrom)
             return 2;
         if (p.continuousFrom >= 0 && c >= p.continuousFrom)
@@ -756,6 +832,8 @@ private:
             hours = static_cast<uint16_t>(rnd_.range(15, 45));
         else if (kind == 2)
             hours = static_cast<uint16_t>(rnd_.range(40, 75));
+        else if (kind == 3)
+            hours = static_cast<uint16_t>(rnd_.range(90, 130));
         r.setWord(field::Hours, m, p, hours);
         r.setWord(field::BiSt, m, p, static_cast<uint16_t>(studies(kind) | kSharedBit));
         if (kind == 2 && hours < 55 && rnd_.chance(12)) {
@@ -769,7 +847,12 @@ private:
     void writeFiveValueForm(CRecord& r, int m, int p, int kind, int c)
     {
         int hours, placements, videos, visits;
-        if (kind == 2) {
+        if (kind == 3) {
+            hours = rnd_.range(100, 140);
+            placements = rnd_.range(30, 90);
+            videos = rnd_.range(10, 40);
+            visits = rnd_.range(30, 60);
+        } else if (kind == 2) {
             hours = c < kLowerRequirementFrom ? rnd_.range(65, 90) : rnd_.range(48, 75);
             placements = rnd_.range(10, 60);
             videos = rnd_.range(5, 25);
@@ -908,8 +991,71 @@ private:
         }
     }
 
+    static std::string asciiOf(std::string_view utf8)
+    {
+        std::string out;
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(utf8[i]);
+            if (c < 0x80) {
+                out += static_cast<char>(std::tolower(c));
+                continue;
+            }
+            // ä ö å Ä Ö Å and the few other letters of the name tables
+            const std::string_view rest = utf8.substr(i, 2);
+            if (rest == "ä" || rest == "Ä" || rest == "å" || rest == "Å")
+                out += 'a';
+            else if (rest == "ö" || rest == "Ö")
+                out += 'o';
+            ++i;
+        }
+        return out;
+    }
+
+    std::string emailOf(const CPerson& p, CRand& rnd) const
+    {
+        const auto& firsts = p.male ? kMaleNames : kFemaleNames;
+        static constexpr std::array<std::string_view, 4> kDomains = {"esimerkki.fi", "posti.example", "koti.example",
+                                                                     "sahkoposti.example"};
+        return asciiOf(firsts[static_cast<size_t>(p.first)]) + "." + asciiOf(kLastNames[static_cast<size_t>(p.last)])
+            + "@" + std::string(kDomains[static_cast<size_t>(rnd.below(4))]);
+    }
+
+    std::string longNameOf(const CPerson& p, CRand& rnd) const
+    {
+        const auto& firsts = p.male ? kMaleNames : kFemaleNames;
+        const std::string second(firsts[static_cast<size_t>(rnd.below(40))]);
+        const std::string third(firsts[static_cast<size_t>(rnd.below(40))]);
+        return std::string(firsts[static_cast<size_t>(p.first)]) + " " + second + " " + third + " "
+            + std::string(kLastNames[static_cast<size_t>(p.last)]) + "-"
+            + std::string(kLastNames[static_cast<size_t>(rnd.below(static_cast<int>(kLastNames.size())))]);
+    }
+
+    CEmergencyContact emergencyContact(uint16_t number, const CPerson& p, const CUnit& u, CRand& rnd) const
+    {
+        static constexpr std::array<std::string_view, 6> kRelations = {"Äiti", "Isä", "Sisar", "Veli", "Tytär",
+                                                                       "Ystävä"};
+        const bool male = rnd.chance(50);
+        const auto& firsts = male ? kMaleNames : kFemaleNames;
+        CEmergencyContact e;
+        e.setNumber(number);
+        const int last = rnd.chance(60) ? p.last : rnd.below(static_cast<int>(kLastNames.size()));
+        e.setContact(cp(std::string(firsts[static_cast<size_t>(rnd.below(40))]) + " "
+                        + std::string(kLastNames[static_cast<size_t>(last)])));
+        std::string info = std::string(kRelations[static_cast<size_t>(rnd.below(6))]);
+        if (u.members.size() >= 2)
+            info += ", koko perheen yhteyshenkilö";
+        e.setInfo(cp(info));
+        if (rnd.chance(30))
+            e.setPhone(0, "03 " + std::to_string(rnd.range(200, 399)) + " " + std::to_string(rnd.range(1000, 9999)));
+        e.setPhone(1, std::string(kMobilePrefixes[static_cast<size_t>(rnd.below(5))]) + " "
+                          + std::to_string(rnd.range(100, 999)) + " " + std::to_string(rnd.range(1000, 9999)));
+        e.setJw(rnd.chance(60));
+        return e;
+    }
+
     CKelvoDoc& doc_;
     CRand rnd_;
+    uint64_t seed_;
     int persons_;
     CDate today_;
     int rc_;   // report month count
@@ -924,6 +1070,47 @@ bool fail(std::string* error, std::string text)
     if (error)
         *error = std::move(text);
     return false;
+}
+
+// The archives' own openings tell nothing the user needs (the start-up notice of each).
+class CQuietPrompter : public CPrompter {
+public:
+    void message(std::string_view, Icon) override {}
+    Answer ask(std::string_view, Buttons, Answer def, Icon) override { return def; }
+    bool askPassword(std::string_view, std::string_view) override { return false; }
+};
+
+// The same congregation as it stood j months earlier goes into the archive folder of that
+// report month, as the month cycle would have left it there.
+bool writeDemoArchives(const fs::path& dir, const CDemoOptions& opt, CMonth reportMonth, CDate today,
+                       std::string* error)
+{
+    CQuietPrompter prompter;
+    for (int j = opt.archives; j >= 1; --j) {
+        const int months = today.year * 12 + (today.month - 1) - j;
+        const CFixedClock earlier(CDate{months / 12, months % 12 + 1, std::min(today.day, 28)});
+        const CMonth archived{reportMonth.count - j};
+        const fs::path target = archiveFolder(dir, archived.index() + 1);
+        const fs::path building = target.parent_path() / (".demo-" + target.filename().string());
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        fs::permissions(target.parent_path(), fs::perms::owner_all, ec);
+        fs::remove_all(building, ec);
+        CDemoOptions older = opt;
+        older.archives = 0;
+        older.shuffleNames = false;
+        if (!writeDemoCongregation(building, older, prompter, earlier, error))
+            return false;
+        fs::remove_all(target, ec);
+        fs::rename(building, target, ec);
+        if (ec)
+            return fail(error, formatText("Arkistokansiota %1 ei voi luoda: %2", {target.string(), ec.message()}));
+        fs::permissions(target, fs::perms::owner_all, ec);
+        CHistoryEntry entry{archiveHistoryLabel(earlier.today()), target.string()};
+        if (!recordInHistory(dir, entry, error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -960,16 +1147,24 @@ bool writeDemoCongregation(const fs::path& dir, const CDemoOptions& opt, CPrompt
     doc.sort();
     doc.rebuildIndexes();
     builder.writeMonthTable();
+    if (!builder.writeContacts()) {
+        doc.close();
+        return fail(error, formatText("Esimerkkiaineiston laajennustietoja ei voitu kirjoittaa kansioon %1.",
+                                      {dir.string()}));
+    }
     if (opt.shuffleNames) {
         builder.shuffleRecords();
         doc.rebuildIndexes();
     }
     doc.setModified(true);
-    const bool saved = doc.saveAll(true);
+    // The contact tables are written by their own dialogs, not by Save all.
+    const bool contactsSaved = doc.emergency().save(doc.folder()) && doc.specialNeeds().save(doc.folder());
+    const bool saved = doc.saveAll(true) && contactsSaved;
+    const CMonth reportMonth = doc.reportMonth();
     doc.close();
     if (!saved)
         return fail(error, formatText("Esimerkkiaineiston tallennus kansioon %1 epäonnistui.", {dir.string()}));
-    return true;
+    return writeDemoArchives(dir, opt, reportMonth, clock.today(), error);
 }
 
 } // namespace kelvo

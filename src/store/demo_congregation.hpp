@@ -16,6 +16,9 @@ struct CDemoOptions {
     // Save the records in random order instead of name order, so that the next opening has
     // the whole sort to do.
     bool shuffleNames = false;
+    // Month archives (Roll/Kv9_n) of this many months before the report month, each the demo
+    // congregation as it stood in that month, with their backup-history entries.
+    int archives = 3;
 };
 
 // Creates dir when missing and writes a demo data set into it, for the report month that

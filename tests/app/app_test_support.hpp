@@ -5,11 +5,19 @@
 #include "store/kelvo_doc.hpp"
 #include "support/test_support.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 namespace kelvo::test {
@@ -42,6 +50,76 @@ inline void installModalWatchdog(int seconds = 15)
         state->ticks = 0;
     });
     timer->start(1000);
+}
+
+// The Alt letter of a text ("&Tallenna" -> 'T'), or 0; "&&" is a plain ampersand.
+inline QChar mnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+// Alt letters used twice among what the window shows at once: its buttons, labels with a buddy,
+// group boxes, tabs and, for a main window, the menu bar. Each clash reads "K: &Kirjaa / &Kirjaa
+// raportit". Hidden widgets do not count (their shortcuts are idle).
+inline QStringList mnemonicClashes(QWidget* window)
+{
+    std::map<QChar, QStringList> seen;
+    auto note = [&](const QString& text) {
+        const QChar c = mnemonicOf(text);
+        if (!c.isNull())
+            seen[c] << text;
+    };
+    if (auto* mw = qobject_cast<QMainWindow*>(window))
+        for (QAction* a : mw->menuBar()->actions())
+            if (a->isVisible())
+                note(a->text());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->window() != window)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            note(b->text());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            note(l->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            note(g->title());
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                note(t->tabText(i));
+    }
+    QStringList clashes;
+    for (const auto& [c, texts] : seen)
+        if (texts.size() > 1)
+            clashes << QStringLiteral("%1: %2").arg(c, texts.join(QStringLiteral(" / ")));
+    return clashes;
+}
+
+// The same for the entries of a menu and of its submenus, each menu on its own.
+inline QStringList menuMnemonicClashes(QMenu* menu)
+{
+    std::map<QChar, QStringList> seen;
+    QStringList clashes;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        const QChar c = mnemonicOf(a->text());
+        if (!c.isNull())
+            seen[c] << a->text();
+        if (a->menu())
+            clashes << menuMnemonicClashes(a->menu());
+    }
+    for (const auto& [c, texts] : seen)
+        if (texts.size() > 1)
+            clashes << QStringLiteral("%1 in %2: %3").arg(c, menu->title(), texts.join(QStringLiteral(" / ")));
+    return clashes;
 }
 
 struct CAppFixture {

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(year->currentText(), QStringLiteral("1985"));
         QTest::keyClick(year, Qt::Key_Period);
         QVERIFY(dlg.focusWidget() != year);
-        QCOMPARE(dlg.ageLabel(Date::Birth)->text(), QStringLiteral("40 år"));
+        QCOMPARE(dlg.ageLabel(Date::Birth)->text(), QStringLiteral("40 v"));
         QTest::keyClick(month, Qt::Key_Delete);
         QCOMPARE(month->currentIndex(), 0);
         QCOMPARE(dlg.model().date(Date::Birth).stored(), std::string(6, ' '));
@@ -307,13 +307,22 @@ private slots:
         QCOMPARE(dlg.table()->topLevelItemCount(), 20);
         QCOMPARE(dlg.table()->topLevelItem(0)->text(2), QStringLiteral("*Ei Kukaan"));
         QVERIFY(dlg.note()->isVisibleTo(&dlg));
-        // A line far below the defined groups selects the first undefined one.
-        dlg.table()->setCurrentItem(dlg.table()->topLevelItem(18));
-        QCOMPARE(dlg.table()->indexOfTopLevelItem(dlg.table()->currentItem()), groups);
+        // A line far below the defined groups selects the first undefined one, and the highlight
+        // moves there too (a click used to leave the clicked line highlighted).
+        dlg.show();
+        QTreeWidget* table = dlg.table();
+        const QRect row18 = table->visualItemRect(table->topLevelItem(18));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row18.center());
+        QTRY_COMPARE(table->indexOfTopLevelItem(table->currentItem()), groups);
+        QCOMPARE(table->selectedItems().size(), 1);
+        QCOMPARE(table->indexOfTopLevelItem(table->selectedItems().front()), groups);
         QCOMPARE(dlg.editButton()->text(), QStringLiteral("Muokkaa Ryhmä %1").arg(groups + 1));
 
-        // The group editor stores what was typed; the group without an overseer ends the list.
+        // The group editor stores what was typed; the group without an overseer ends the list,
+        // after a question that says how many groups and publishers that leaves without a group.
         dlg.table()->setCurrentItem(dlg.table()->topLevelItem(0));
+        QApplication::processEvents();
+        f.prompter.answers = {CPrompter::Answer::Yes};
         onNextModal([](QDialog* d) {
             auto* ed = qobject_cast<CGroupEditorDialog*>(d);
             QVERIFY(ed);
@@ -325,6 +334,8 @@ private slots:
         });
         dlg.editButton()->click();
         QCOMPARE(t.day(1), 2);
+        QVERIFY(!f.prompter.questions.empty());
+        QVERIFY(QString::fromStdString(f.prompter.questions.back()).contains(QStringLiteral("%1 ryhmää").arg(groups)));
         dlg.doneButton()->click();
         QCOMPARE(t.count(), 0);
         QVERIFY(f.doc->modified());

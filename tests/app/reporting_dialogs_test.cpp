@@ -361,11 +361,20 @@ private slots:
         QVERIFY(e.model().shared());
         QVERIFY(!e.studiesEdit()->isHidden());
         QVERIFY(e.hoursEdit()->isHidden()); // a publisher reports no hours
-        // Enter walks: the box, the auxiliary box, OK.
+        // Enter walks the form in screen order: from the box down to the studies shown below it,
+        // never back up to the auxiliary box; from the auxiliary box down to the shared box.
         QTest::keyClick(e.sharedBox(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.auxiliaryBox()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.studiesEdit()));
+        e.auxiliaryBox()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(e.auxiliaryBox(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.okButton()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.sharedBox()));
+        // A figure typed on a check box is not dropped: it goes into the studies.
+        QTest::keyClick(e.sharedBox(), Qt::Key_Space); // untick: the studies hide
+        QVERIFY(e.studiesEdit()->isHidden());
+        QTest::keyClick(e.sharedBox(), Qt::Key_2);
+        QVERIFY(e.model().shared());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.studiesEdit()));
+        QCOMPARE(e.studiesEdit()->text(), QStringLiteral("2"));
         // The studies field takes digits only; Space makes it 0; Right goes on to the box.
         e.studiesEdit()->setFocus();
         e.studiesEdit()->clear();

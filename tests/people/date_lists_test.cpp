@@ -137,11 +137,11 @@ TEST(DateLists, AgeLine)
     const CDate today{2025, 12, 12};
     EXPECT_EQ(d.ageLine(today), "");
     d.setDate(1980, 12, 12);
-    EXPECT_EQ(d.ageLine(today), "45 år");
+    EXPECT_EQ(d.ageLine(today), "45 v");
     d.setDate(1980, 12, 13);
-    EXPECT_EQ(d.ageLine(today), "44 år");
+    EXPECT_EQ(d.ageLine(today), "44 v");
     d.setDay(0); // a blank day counts as the first
-    EXPECT_EQ(d.ageLine(today), "45 år");
+    EXPECT_EQ(d.ageLine(today), "45 v");
     d.setDate(2026, 1, 1);
     EXPECT_EQ(d.ageLine(today), "");
 }

@@ -322,3 +322,36 @@ TEST_F(Groups, CircuitOverseer)
     EXPECT_EQ(doc->count(), 3);
     EXPECT_EQ(doc->record(doc->coIndex()).text(field::lname), "Nieminen");
 }
+
+TEST_F(Groups, ClearingAnOverseerAsksBeforeLaterGroupsBecomeUndefined)
+{
+    openCongregation(); // four groups; group 2 holds the servant, group 4 the overseer Aino Aho
+    doc->record(indexOf(103)).u8(field::group, 4);
+    CGroupTable& t = doc->groups();
+    const auto before = t.raw();
+
+    // No: nothing changes, the editor stays open.
+    CGroupEditorModel no(*doc, 2);
+    no.setText(CGroupEditorModel::Text::Overseer, "  ");
+    prompter.answers = {CPrompter::Answer::No};
+    EXPECT_FALSE(no.ok());
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    const std::string& q = prompter.questions[0];
+    EXPECT_NE(q.find("3 ryhmää (#2–#4)"), std::string::npos) << q;
+    EXPECT_NE(q.find("niiden 2 julistajaa"), std::string::npos) << q;
+    EXPECT_EQ(t.raw(), before);
+
+    // Yes: stored; "Valmis" then counts one group.
+    prompter.answers = {CPrompter::Answer::Yes};
+    ASSERT_TRUE(no.ok());
+    CGroupsDialogModel(*doc).done();
+    EXPECT_EQ(t.count(), 1);
+
+    // Beyond the groups in use, or with an overseer kept, nothing is asked.
+    prompter.questions.clear();
+    CGroupEditorModel later(*doc, 7);
+    EXPECT_TRUE(later.ok());
+    CGroupEditorModel kept(*doc, 1);
+    EXPECT_TRUE(kept.ok());
+    EXPECT_TRUE(prompter.questions.empty());
+}

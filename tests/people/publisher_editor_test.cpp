@@ -225,7 +225,7 @@ TEST_F(EditorTest, WithoutALastNameNothingIsSaved)
     CPublisherEditor ed = editorFor(102);
     ed.date(Date::Birth).setDate(1980, 1, 1);
     ed.leaveDate(Date::Birth, DatePart::Year);
-    EXPECT_EQ(ed.ageLine(Date::Birth), "45 år");
+    EXPECT_EQ(ed.ageLine(Date::Birth), "45 v");
     ed.setText(Text::LastName, "  ");
     EXPECT_FALSE(ed.next());
     EXPECT_EQ(ed.index(), indexOf(102));

@@ -264,13 +264,16 @@ TEST_F(ReportEntry, EnterWalksTheFormAndStoresFromStudiesOrOk)
     EXPECT_FALSE(CReportEntry::enterStores(F::Shared));
     EXPECT_TRUE(CReportEntry::enterStores(F::Studies));
     EXPECT_TRUE(CReportEntry::enterStores(F::Ok));
-    EXPECT_EQ(e.nextField(F::Shared), F::Auxiliary); // hours and studies are hidden
+    EXPECT_EQ(e.firstField(), F::Shared);
+    EXPECT_EQ(e.nextField(F::Shared), F::Ok); // studies are hidden until the box is ticked
     e.setShared(true);
-    EXPECT_EQ(e.nextField(F::Hours), F::Studies);
-    EXPECT_EQ(e.nextField(F::Studies), F::Shared);
-    EXPECT_EQ(e.previousField(F::Shared), F::Studies);
-    // Left on the first number field stays there (a wrap would land on OK).
-    EXPECT_EQ(e.previousField(F::Studies), F::Studies);
+    // Screen order: the auxiliary box stands above the shared box, the numbers below it.
+    EXPECT_EQ(e.nextField(F::Auxiliary), F::Shared);
+    EXPECT_EQ(e.nextField(F::Shared), F::Studies);
+    EXPECT_EQ(e.nextField(F::Studies), F::Ok);
+    EXPECT_EQ(e.previousField(F::Studies), F::Shared);
+    // Nothing wraps backwards onto OK.
+    EXPECT_EQ(e.previousField(F::Auxiliary), F::Auxiliary);
     EXPECT_TRUE(CReportEntry::acceptsNumberKey(U'7'));
     EXPECT_TRUE(CReportEntry::acceptsNumberKey(U'.'));
     EXPECT_FALSE(CReportEntry::acceptsNumberKey(U'a'));

@@ -2,6 +2,7 @@
 // opening, which is what the program and the benchmarks will do with it.
 #include "store/demo_congregation.hpp"
 
+#include "store/backup_history.hpp"
 #include "store/month_totals.hpp"
 #include "store/kelvo_doc.hpp"
 #include "support/test_support.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,7 +63,10 @@ TEST(DemoCongregation, SixtyPersonsOpenAgainWithTheirListsGroupsAndHouseholds)
     std::string error;
     ASSERT_TRUE(write(dir, {60, 7, false}, kToday, &error, &writer)) << error;
     // Only the start-up notice: no replaced character, no file that could not be written.
-    EXPECT_EQ(writer.messages.size(), 1u);
+    std::string all;
+    for (const auto& m : writer.messages)
+        all += m + "\n";
+    EXPECT_EQ(writer.messages.size(), 1u) << all;
     EXPECT_EQ(fs::file_size(dir / "tdat9.bin"), 61u * kRecordSize);
     EXPECT_FALSE(fs::exists(dir / "rmkundo.dat"));
 
@@ -72,11 +77,11 @@ TEST(DemoCongregation, SixtyPersonsOpenAgainWithTheirListsGroupsAndHouseholds)
     EXPECT_FALSE(doc.modified()); // nothing to repair: ids unique, links valid
     EXPECT_EQ(o.prompter.messages.size(), 1u);
     ASSERT_EQ(doc.count(), 61);
-    EXPECT_EQ(doc.countList(kListActive), 53);
+    EXPECT_EQ(doc.countList(kListActive), 52);
     EXPECT_EQ(doc.countList(kListInactive), 2);
     EXPECT_EQ(doc.countList(kListBibleStudent), 3);
     EXPECT_EQ(doc.countList(kListMoved), 1);
-    EXPECT_EQ(doc.countList(kListDeleted), 0);
+    EXPECT_EQ(doc.countList(kListDeleted), 1);
     EXPECT_EQ(doc.coIndex(), 60);
     EXPECT_EQ(doc.record(60).id(), 30003);
 
@@ -129,7 +134,7 @@ TEST(DemoCongregation, SixtyPersonsOpenAgainWithTheirListsGroupsAndHouseholds)
     EXPECT_EQ(doc.header().monthState(11), 0);
     EXPECT_GT(doc.lateList().size(), 0);
     EXPECT_GT(doc.totals()[0][8] + doc.totals()[1][8] + doc.totals()[2][8], 20);
-    EXPECT_EQ(doc.totals()[0][5], 53);
+    EXPECT_EQ(doc.totals()[0][5], 52);
     EXPECT_GT(doc.remarks().size(), 1);
     EXPECT_GT(doc.monthTable().value(9, 0, 0, 8), 0); // October 2026 was counted and stored
     for (int block = 0; block < 2; ++block) {
@@ -217,8 +222,10 @@ TEST(DemoCongregation, SameSeedSameFilesAndShuffledOrderSortsBack)
 
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(tmp / "a"))
-        names.push_back(e.path().filename().string());
-    ASSERT_GE(names.size(), 8u);
+        if (e.is_regular_file() && e.path().filename() != "buhist.dat") // the history holds the folder's path
+            names.push_back(e.path().filename().string());
+    ASSERT_GE(names.size(), 12u);
+    names.push_back("Roll/Kv9_10/tdat9.bin");
     for (const auto& n : names)
         EXPECT_EQ(tmp.read("a/" + n), tmp.read("b/" + n)) << n;
     EXPECT_NE(tmp.read("a/tdat9.bin"), tmp.read("c/tdat9.bin"));
@@ -262,7 +269,7 @@ TEST(DemoCongregation, PersonCountLimits)
         CTempFolder tmp;
         const fs::path dir = tmp / "d";
         std::string error;
-        ASSERT_EQ(write(dir, {c.persons, 5, c.persons == 1509}, kToday, &error), c.ok) << c.persons;
+        ASSERT_EQ(write(dir, {c.persons, 5, c.persons == 1509}, kToday, &error), c.ok) << c.persons << " " << error;
         if (!c.ok) {
             EXPECT_FALSE(error.empty());
             EXPECT_FALSE(fs::exists(dir)) << c.persons;
@@ -279,4 +286,64 @@ TEST(DemoCongregation, PersonCountLimits)
         EXPECT_GE(o.doc.groups().count(), 1);
         EXPECT_LE(o.doc.groups().count(), 20);
     }
+}
+
+TEST(DemoCongregation, ShowsEveryKindOfData)
+{
+    CTempFolder tmp;
+    const fs::path dir = tmp / "d";
+    std::string error;
+    ASSERT_TRUE(write(dir, {120, 11, false}, kToday, &error)) << error;
+    for (const char* f : {"tdat9.bin", "tcard.dat", "bkstudy.dat", "remark9.dat", "xten7.dat", "tlt15.dat",
+                          "tappt.dat", "emerg.dat", "spneed.dat", "meetin9.dat", "kelvo.ini", "buhist.dat"})
+        EXPECT_TRUE(fs::exists(dir / f)) << f;
+
+    COpened o(dir);
+    ASSERT_TRUE(o.ok);
+    const CKelvoDoc& doc = o.doc;
+    int emails = 0, longNames = 0, withEmergency = 0, needs = 0, special = 0;
+    std::map<uint16_t, int> sharing;
+    for (int i = 1; i < doc.count(); ++i) {
+        const CRecord& r = doc.record(i);
+        const CExtension ext = doc.extensionOf(i);
+        emails += !ext.email.empty();
+        longNames += !ext.longname.empty();
+        if (const uint16_t e = r.u16(field::emerg)) {
+            ++withEmergency;
+            ++sharing[e];
+            EXPECT_NE(doc.emergency().find(e), nullptr) << e;
+        }
+        if (const uint16_t n = r.u16(field::specneed)) {
+            ++needs;
+            EXPECT_NE(doc.specialNeeds().find(n), nullptr) << n;
+        }
+        for (int m = 0; m < 12; ++m)
+            special += (r.byte(field::Pio, m, 0) & 3) == 3;
+    }
+    EXPECT_GT(emails, 20);
+    EXPECT_GT(longNames, 0);
+    EXPECT_GT(withEmergency, 20);
+    EXPECT_TRUE(std::any_of(sharing.begin(), sharing.end(), [](const auto& kv) { return kv.second >= 2; }));
+    EXPECT_GT(needs, 0);
+    EXPECT_GT(special, 0);
+    EXPECT_GT(doc.countList(kListDeleted), 0);
+    EXPECT_GT(doc.countList(kListInactive), 0);
+    EXPECT_GT(doc.countList(kListMoved), 0);
+    EXPECT_GT(doc.countList(kListBibleStudent), 0);
+    EXPECT_GT(doc.appointments().size(), 0);
+    EXPECT_GT(doc.lateList().entries().size(), 0u);
+
+    // Three month archives, each the congregation in its own report month, in the history.
+    const CMonth R = doc.reportMonth();
+    for (int j = 1; j <= 3; ++j) {
+        const CMonth archived{R.count - j};
+        const fs::path folder = dir / "Roll" / ("Kv9_" + std::to_string(archived.index() + 1));
+        ASSERT_TRUE(fs::exists(folder / "tdat9.bin")) << folder;
+        COpened a(folder, CDate{kToday.year, kToday.month - j, 12});
+        ASSERT_TRUE(a.ok) << folder;
+        EXPECT_EQ(a.doc.reportMonth().count, archived.count);
+    }
+    CBackupHistory history;
+    history.load(dir / "buhist.dat");
+    EXPECT_EQ(history.validEntries().size(), 3u);
 }

@@ -84,7 +84,9 @@ CGroupsDialog::CGroupsDialog(CKelvoDoc& doc, QWidget* parent) : QDialog(parent),
         if (!item)
             return;
         model_.select(table_->indexOfTopLevelItem(item) + 1);
-        refresh();
+        // A line beyond the groups in use stands for the first free group: move the highlight
+        // there once the view has finished its own selection of the clicked line.
+        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
     });
     connect(table_, &QTreeWidget::itemActivated, this, [this] { edit(); });
     connect(edit_, &QPushButton::clicked, this, [this] { edit(); });

@@ -3,6 +3,7 @@
 #include "reporting/reporting_strings.hpp"
 #include "reporting/ui/ui_text.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -241,7 +242,7 @@ CReportEntryDialog::CReportEntryDialog(CKelvoDoc& doc, int index, CPrompter& pro
     connect(monthOk_, &QPushButton::clicked, this, &CReportEntryDialog::confirmMonth);
 
     sync();
-    focusField(model_.nextField(Field::Ok));
+    focusField(model_.firstField());
 }
 
 QWidget* CReportEntryDialog::widgetOf(Field f) const
@@ -402,6 +403,28 @@ bool CReportEntryDialog::eventFilter(QObject* watched, QEvent* event)
         pressEnter(f);
         return true;
     }
+    if (f == Field::Shared || f == Field::Auxiliary) {
+        // A figure typed on a check box belongs to the numbers below it: tick "shared" (a figure
+        // implies it) and carry the figure into the first number field instead of dropping it.
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isDigit()) {
+            if (!model_.shared()) {
+                model_.setShared(true);
+                sync();
+            }
+            const Field target = model_.hoursVisible() ? Field::Hours : Field::Studies;
+            auto* edit = static_cast<QLineEdit*>(widgetOf(target));
+            focusField(target);
+            edit->setText(text);
+            target == Field::Hours ? model_.setHoursText(utf8Text(text)) : model_.setStudiesText(utf8Text(text));
+            return true;
+        }
+        if (!text.isEmpty() && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ')) {
+            QApplication::beep();
+            return true;
+        }
+        return false;
+    }
     if (f != Field::Hours && f != Field::Studies)
         return false;
 
@@ -417,13 +440,16 @@ bool CReportEntryDialog::eventFilter(QObject* watched, QEvent* event)
         focusField(model_.previousField(f));
         return true;
     case Qt::Key_Right:
-        focusField(model_.nextField(f));
+        // Right on the studies field goes back up to the shared box, as the classic form did.
+        focusField(f == Field::Studies ? Field::Shared : model_.nextField(f));
         return true;
     default: break;
     }
     const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !CReportEntry::acceptsNumberKey(text.at(0).unicode()))
+    if (!text.isEmpty() && text.at(0).isPrint() && !CReportEntry::acceptsNumberKey(text.at(0).unicode())) {
+        QApplication::beep(); // refused, but not in silence
         return true;
+    }
     return false;
 }
 

@@ -9,7 +9,8 @@
 
 namespace kelvo {
 
-void openReports(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter)
+void openReports(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const std::function<void()>& monthChosen,
+                 CMailer* mailer, const GroupPicker& pickGroup)
 {
     // A viewed previous month is read-only.
     if (doc.previousMonthView())
@@ -19,12 +20,16 @@ void openReports(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter)
         CMonthDialog dialog(model, parent);
         if (dialog.exec() != QDialog::Accepted || !model.accepted())
             return;
-        if (!acceptMonthDialog(doc, model, prompter))
+        const bool accepted = acceptMonthDialog(doc, model, prompter);
+        if (monthChosen)
+            monthChosen(); // also after a refusal: the dialog may have moved the month already
+        if (!accepted)
             return;
     }
     if (doc.header().monthState(doc.reportMonthIndex()) == kMonthNotInitialised)
         return;
     CReportingHubDialog hub(doc, prompter, parent);
+    hub.setCollectionServices(mailer, pickGroup);
     hub.exec();
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// How the program speaks and shows itself: Qt's own texts in Finnish and a visible focus mark.
+class QApplication;
+
+namespace kelvo {
+
+// Loads Qt's Finnish translations (standard buttons, file and print dialogs, context menus).
+// Returns false when they are not installed; the program then still runs, in Qt's English.
+bool installFinnishTranslations(QApplication& app);
+
+// Every focused widget shows its focus, also check boxes and buttons that the platform style
+// marks faintly or not at all.
+void installFocusMarks(QApplication& app);
+
+} // namespace kelvo
