@@ -46,6 +46,6 @@ inline constexpr S kXmlListFull = "Luetteloon mahtuu %1 henkilöä; tuonti ylitt
 inline constexpr S kXmlExtensionFailed = "Henkilön %1 pitkää nimeä, sähköpostia ja lisätietoa ei voitu tallentaa.";
 inline constexpr S kXmlRemarksFull = "Huomautustaulukko on täynnä; henkilön %1 kaikkia huomautuksia ei tuotu.";
 inline constexpr S kXmlImported = "Tuotu %1 henkilöä.";
-inline constexpr S kXmlBackupFailed = "Varmuuskopiointi epäonnistui. Tuonti keskeytettiin.";
+inline constexpr S kXmlBackupFailed = "Varmuuskopiota ei tehty, joten tuontia ei jatketa.";
 
 } // namespace kelvo::txt
