@@ -59,23 +59,305 @@ fs::path findInFolder(const fs::path& folder, std::string_view name)
     return exact;
 }
 
-std::optional<CReadResult> readFile(const fs::path& path, uint64_t maxBytes)
+namespace fileops {
+namespace {
+int gCount = 0;
+int gFailAt = 0; // 0: no fault planned
+int gFailError = 0;
+} // namespace
+
+void failAt(int n, int error)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    CReadResult r;
-    r.fileSize = fs::file_size(path, ec);
-    if (ec)
-        r.fileSize = 0;
+    gFailAt = gCount + n;
+    gFailError = error;
+}
+
+void clearFault() { gFailAt = 0; }
+int count() { return gCount; }
+void resetCount() { gCount = 0; gFailAt = 0; }
+
+// Counts one operation; false (errno set) when the planned fault hits it.
+bool step(Kind kind)
+{
+    ++gCount;
+    if (gFailAt == 0 || gCount != gFailAt)
+        return true;
+    gFailAt = 0;
+    if (gFailError == 0)
+        throw CStopped{kind};
+    errno = gFailError;
+    return false;
+}
+
+} // namespace fileops
+
+namespace {
+
+using fileops::Kind;
+
+bool fail(int* error)
+{
+    if (error)
+        *error = errno;
+    return false;
+}
+
+} // namespace
+
+CCheckedRead readFileChecked(const fs::path& path, uint64_t maxBytes)
+{
+    CCheckedRead r;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            // A dangling link is a file the user has, not an absent one.
+            struct stat lst{};
+            if (::lstat(path.c_str(), &lst) == 0) {
+                r.status = CCheckedRead::Status::Failed;
+                r.error = ENOENT;
+            }
+            return r;
+        }
+        r.status = CCheckedRead::Status::Failed;
+        r.error = errno;
+        return r;
+    }
+    r.status = CCheckedRead::Status::Failed;
+    if (S_ISDIR(st.st_mode)) {
+        r.error = EISDIR;
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.error = EINVAL;
+        return r;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = errno;
+        return r;
+    }
+    r.fileSize = static_cast<uint64_t>(st.st_size);
     const uint64_t want = std::min<uint64_t>(r.fileSize, maxBytes);
     r.data.resize(static_cast<size_t>(want));
-    in.read(reinterpret_cast<char*>(r.data.data()), static_cast<std::streamsize>(want));
-    r.data.resize(static_cast<size_t>(in.gcount()));
+    size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd, r.data.data() + got, static_cast<size_t>(want - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            r.error = errno;
+            ::close(fd);
+            r.data.clear();
+            return r;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got < want) {
+        // The file shrank while it was read: what was read is not the file.
+        r.error = EIO;
+        r.data.clear();
+        return r;
+    }
+    r.status = CCheckedRead::Status::Ok;
     return r;
+}
+
+std::optional<CReadResult> readFile(const fs::path& path, uint64_t maxBytes)
+{
+    CCheckedRead c = readFileChecked(path, maxBytes);
+    if (c.status != CCheckedRead::Status::Ok)
+        return std::nullopt;
+    CReadResult r;
+    r.data = std::move(c.data);
+    r.fileSize = c.fileSize;
+    return r;
+}
+
+std::string fileErrorReason(int error)
+{
+    switch (error) {
+    case ENOSPC: return "levy täynnä";
+    case EDQUOT: return "levytilan kiintiö täynnä";
+    case EACCES:
+    case EPERM: return "ei oikeuksia";
+    case EROFS: return "levy on vain luettavissa";
+    case EISDIR: return "hakemisto tiedoston paikalla";
+    case ENOTDIR: return "polun osa ei ole hakemisto";
+    case ENOENT: return "tiedostoa tai hakemistoa ei ole";
+    case EEXIST: return "samanniminen tiedosto on jo olemassa";
+    case EIO: return "luku- tai kirjoitusvirhe laitteessa";
+    case ENAMETOOLONG: return "nimi on liian pitkä";
+    case EMFILE:
+    case ENFILE: return "liian monta avointa tiedostoa";
+    case EFBIG: return "tiedosto on liian suuri";
+    case EBUSY: return "tiedosto on käytössä";
+    case EXDEV: return "tiedostoa ei voi siirtää toiselle levylle";
+    case EINVAL: return "ei tavallinen tiedosto";
+    case ENOTEMPTY: return "hakemisto ei ole tyhjä";
+    case ELOOP: return "liian monta symbolista linkkiä";
+    default: return std::string("järjestelmävirhe ") + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
+}
+
+std::string fileErrorText(int error, const fs::path& path)
+{
+    return fileErrorReason(error) + " (" + path.string() + ")";
+}
+
+bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* error)
+{
+    if (!fileops::step(Kind::Create))
+        return fail(error);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(error);
+    auto closeFail = [&]() {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return fail(error);
+    };
+    try {
+        if (!fileops::step(Kind::Write) || !writeAll(fd, static_cast<const uint8_t*>(data), size))
+            return closeFail();
+        if (!fileops::step(Kind::Sync) || ::fsync(fd) != 0)
+            return closeFail();
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        return fail(error);
+    return true;
+}
+
+bool renamePath(const fs::path& from, const fs::path& to, int* error)
+{
+    if (!fileops::step(Kind::Rename) || ::rename(from.c_str(), to.c_str()) != 0)
+        return fail(error);
+    return true;
+}
+
+bool removePath(const fs::path& path, int* error)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? true : fail(error);
+    if (!fileops::step(Kind::Remove))
+        return fail(error);
+    const int rc = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+    if (rc != 0 && errno != ENOENT)
+        return fail(error);
+    return true;
+}
+
+bool removeTree(const fs::path& path, int* error)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? true : fail(error);
+    if (S_ISDIR(st.st_mode)) {
+        std::error_code ec;
+        std::vector<fs::path> children;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            children.push_back(it->path());
+        if (ec) {
+            if (error)
+                *error = ec.value();
+            return false;
+        }
+        for (const auto& c : children)
+            if (!removeTree(c, error))
+                return false;
+    }
+    return removePath(path, error);
+}
+
+bool syncFolder(const fs::path& folder, int* error)
+{
+    if (!fileops::step(Kind::Sync))
+        return fail(error);
+    const fs::path f = folder.empty() ? fs::path(".") : folder;
+    const int dfd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return fail(error);
+    const int rc = ::fsync(dfd);
+    const int e = errno;
+    ::close(dfd);
+    // Some file systems cannot sync a folder; that is no failure of ours.
+    if (rc != 0 && e != EINVAL && e != EROFS) {
+        errno = e;
+        return fail(error);
+    }
+    return true;
+}
+
+bool makePrivateFolders(const fs::path& folder, int* error)
+{
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return fail(error);
+    }
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !makePrivateFolders(parent, error))
+        return false;
+    if (!fileops::step(Kind::MakeFolder))
+        return fail(error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail(error);
+    ::chmod(folder.c_str(), 0700); // the umask does not widen or narrow it
+    return true;
+}
+
+fs::path siblingWorkFolder(const fs::path& target)
+{
+    return target.parent_path() / ("." + target.filename().string() + ".kelvo-new");
+}
+
+fs::path siblingOldFolder(const fs::path& target)
+{
+    return target.parent_path() / ("." + target.filename().string() + ".kelvo-old");
+}
+
+bool replaceFolder(const fs::path& built, const fs::path& target, std::string* errorText)
+{
+    int e = 0;
+    auto failWith = [&](const fs::path& p) {
+        if (errorText)
+            *errorText = fileErrorText(e, p);
+        return false;
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(built, ec), end; !ec && it != end; it.increment(ec))
+        if (!syncFolder(it->is_directory() ? it->path() : built, &e))
+            return failWith(it->path());
+    if (!syncFolder(built, &e))
+        return failWith(built);
+    const fs::path old = siblingOldFolder(target);
+    if (!removeTree(old, &e))
+        return failWith(old);
+    struct stat st{};
+    const bool hadTarget = ::lstat(target.c_str(), &st) == 0;
+    if (hadTarget && !renamePath(target, old, &e))
+        return failWith(target);
+    if (!renamePath(built, target, &e)) {
+        const int keep = e;
+        if (hadTarget)
+            renamePath(old, target); // put the old one back
+        e = keep;
+        return failWith(target);
+    }
+    if (!syncFolder(target.parent_path(), &e))
+        return failWith(target.parent_path());
+    if (hadTarget && !removeTree(old, &e))
+        return failWith(old); // the new folder is in place; only the old copy is left over
+    return true;
 }
 
 bool writeFileAtomic(const fs::path& path, const void* data, size_t size, std::string* error)
@@ -83,52 +365,42 @@ bool writeFileAtomic(const fs::path& path, const void* data, size_t size, std::s
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     static std::mt19937_64 rng{std::random_device{}()};
     const fs::path tmp = folder / ("." + path.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
-    auto fail = [&](const char* what) {
+    int e = 0;
+    auto failed = [&](const fs::path& where) {
         if (error)
-            *error = std::string(what) + ": " + std::strerror(errno);
+            *error = fileErrorText(e, where);
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail("create");
-    bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        errno = savedErrno;
-        fail("write");
+    if (!writeFileDurable(tmp, data, size, &e)) {
         ::unlink(tmp.c_str());
-        return false;
+        return failed(path);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        fail("rename");
+    if (!renamePath(tmp, path, &e)) {
         ::unlink(tmp.c_str());
-        return false;
+        return failed(path);
     }
-    // Make the rename itself durable.
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (!syncFolder(folder, &e))
+        return failed(folder);
     return true;
 }
 
 bool copyFileAtomic(const fs::path& src, const fs::path& dst, std::string* error)
 {
-    auto r = readFile(src, UINT64_MAX);
-    if (!r) {
+    CCheckedRead r = readFileChecked(src, UINT64_MAX);
+    if (r.status != CCheckedRead::Status::Ok) {
         if (error)
-            *error = "cannot read " + src.string();
+            *error = fileErrorText(r.status == CCheckedRead::Status::Missing ? ENOENT : r.error, src);
         return false;
     }
-    return writeFileAtomic(dst, r->data, error);
+    return writeFileAtomic(dst, r.data, error);
 }
 
 bool removeFile(const fs::path& path)
 {
-    std::error_code ec;
-    return fs::remove(path, ec);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false; // nothing removed; a folder in a file's place is never taken away
+    return removePath(path);
 }
 
 bool fileExists(const fs::path& path)

@@ -24,9 +24,75 @@ struct CReadResult {
 std::optional<CReadResult> readFile(const std::filesystem::path& path,
                                     uint64_t maxBytes = 64ull * 1024 * 1024);
 
+// A read that tells "missing" (nothing at all at the path) from "failed" (a directory in the
+// file's place, a refused file, an I/O error, a read cut short): a file that exists but cannot
+// be read must never be taken for an absent one.
+struct CCheckedRead {
+    enum class Status { Ok, Missing, Failed };
+    Status status = Status::Missing;
+    Bytes data;            // at most maxBytes bytes from the start of the file
+    uint64_t fileSize = 0; // the file's real size
+    int error = 0;         // errno of a failure
+};
+CCheckedRead readFileChecked(const std::filesystem::path& path, uint64_t maxBytes = 64ull * 1024 * 1024);
+
+// The system's reason for a failed file operation, in Finnish ("levy täynnä", "ei oikeuksia",
+// "hakemisto tiedoston paikalla", …).
+std::string fileErrorReason(int error);
+// "<reason> (<path>)", the line every file failure message ends with.
+std::string fileErrorText(int error, const std::filesystem::path& path);
+
+// --- Counted file operations ---
+// Every create, write, fsync, rename, remove and folder creation below goes through one counter,
+// so that a test can make the N-th of them fail (or stop the process there) and check that the
+// data set on disk is always either the old or the new one.
+namespace fileops {
+enum class Kind { Create, Write, Sync, Rename, Remove, MakeFolder };
+// Thrown by the chosen operation when the test asked it to stop there: it stands for the
+// process dying at that moment (the operation has not happened).
+struct CStopped {
+    Kind kind;
+};
+// Operation number n (1 = the next one) fails with errno error; error 0 throws CStopped instead.
+void failAt(int n, int error);
+void clearFault();
+// Operations done since the last reset.
+int count();
+void resetCount();
+} // namespace fileops
+
+// Creates (or truncates) path with mode 0600, writes the bytes and makes them durable (fsync).
+// The caller renames it into place. error: errno of the failure.
+bool writeFileDurable(const std::filesystem::path& path, const void* data, size_t size, int* error = nullptr);
+bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to, int* error = nullptr);
+// Removes a file (or an empty folder); a path that does not exist counts as removed.
+bool removePath(const std::filesystem::path& path, int* error = nullptr);
+// Removes a folder with everything in it (through the counted removal).
+bool removeTree(const std::filesystem::path& path, int* error = nullptr);
+// Makes the folder's entries (renames, creations, removals) durable.
+bool syncFolder(const std::filesystem::path& folder, int* error = nullptr);
+// Creates the folder and every missing parent, each readable and writable by its owner only
+// (0700): the folders hold personal data. An existing folder is left as it is.
+bool makePrivateFolders(const std::filesystem::path& folder, int* error = nullptr);
+
+// The safe way to replace a whole folder (archives, backups, undo copies): build the new content
+// in `built` (a fresh folder beside target, e.g. made with siblingWorkFolder), then call this.
+// Every file in built is made durable, then target (if any) is moved aside, built renamed into
+// its place and the old one removed. A crash leaves either the old folder, the new one, or no
+// target folder at all (never a half-filled one); leftovers carry the ".kelvo-new" and
+// ".kelvo-old" names that recovery removes.
+bool replaceFolder(const std::filesystem::path& built, const std::filesystem::path& target,
+                   std::string* error = nullptr);
+// The work folder name for building a replacement of target: ".<name>.kelvo-new" beside it.
+std::filesystem::path siblingWorkFolder(const std::filesystem::path& target);
+// The name an old folder is moved to while it is being replaced: ".<name>.kelvo-old".
+std::filesystem::path siblingOldFolder(const std::filesystem::path& target);
+
 // Writes to a temporary file in the same folder, flushes it to disk and renames it over the
 // target; the file is readable and writable by its owner only. On failure the old file is
-// untouched and error says why.
+// untouched and error says why (in Finnish, with the path). Use it for every single file written
+// outside Save all (exports, collection files, histories); a set of files that belong together
+// goes through the commit of the data set instead.
 bool writeFileAtomic(const std::filesystem::path& path, const void* data, size_t size,
                      std::string* error = nullptr);
 inline bool writeFileAtomic(const std::filesystem::path& path, const Bytes& data,

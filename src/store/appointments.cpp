@@ -18,8 +18,12 @@ void CAppointmentTable::load(const CDataFolder& folder, bool* truncated)
     entries_.resize(whole);
     for (size_t i = 0; i < whole; ++i)
         std::memcpy(entries_[i].b.data(), r->data.data() + i * kAppointmentEntrySize, kAppointmentEntrySize);
+    const bool over = r->fileSize / kAppointmentEntrySize > static_cast<uint64_t>(kAppointmentCapacity);
     if (truncated)
-        *truncated = r->fileSize / kAppointmentEntrySize > static_cast<uint64_t>(kAppointmentCapacity);
+        *truncated = over;
+    if (over) // saving what fits would lose the rest
+        folder.reportProblem(kAppointmentFile, "enemmän merkintöjä kuin ohjelmaan mahtuu ("
+                                                   + std::to_string(kAppointmentCapacity) + ")");
 }
 
 bool CAppointmentTable::save(const CDataFolder& folder) const

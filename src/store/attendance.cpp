@@ -34,8 +34,12 @@ void CAttendance::clear()
 void CAttendance::load(const CDataFolder& folder)
 {
     raw_.fill(0);
-    if (auto r = folder.read(kAttendanceFile, raw_.size()))
-        std::copy(r->data.begin(), r->data.end(), raw_.begin()); // a short file leaves the rest zero
+    if (auto r = folder.read(kAttendanceFile, raw_.size())) {
+        if (r->fileSize != raw_.size())
+            folder.reportDamage(kAttendanceFile, "koko " + std::to_string(r->fileSize) + " tavua, pitäisi olla "
+                                                     + std::to_string(raw_.size()));
+        std::copy(r->data.begin(), r->data.end(), raw_.begin()); // what is there is shown
+    }
     setNames(raw_);
 }
 

@@ -19,6 +19,8 @@ std::vector<Entry> readEntries(const CDataFolder& folder, const char* name, int 
     auto r = folder.read(name, static_cast<uint64_t>(capacity) * size);
     if (!r)
         return out;
+    if (r->fileSize / size > static_cast<uint64_t>(capacity)) // saving what fits would lose the rest
+        folder.reportProblem(name, "enemmän merkintöjä kuin ohjelmaan mahtuu (" + std::to_string(capacity) + ")");
     const size_t whole = r->data.size() / size; // a partial last entry is ignored
     out.resize(whole);
     for (size_t i = 0; i < whole; ++i)
@@ -62,8 +64,9 @@ void filterEmergencyFile(const CDataFolder& folder, const std::vector<CRecord>& 
 
     const auto entries = readEntries<CEmergencyContact>(folder, kEmergencyFile, kEmergencyCapacity);
     std::unordered_set<uint16_t> kept;
-    Bytes out;
+    Bytes out, all;
     for (const CEmergencyContact& e : entries) {
+        all.insert(all.end(), e.b.begin(), e.b.end());
         const uint16_t n = e.number();
         if (n < kFirstNumber || !referenced.count(n) || kept.count(n))
             continue;
@@ -71,16 +74,12 @@ void filterEmergencyFile(const CDataFolder& folder, const std::vector<CRecord>& 
         out.insert(out.end(), e.b.begin(), e.b.end());
     }
 
-    if (kept.empty()) {
-        folder.remove(kEmergencyFilterFile);
+    if (kept.empty())
         return; // emerg.dat stays as it was
-    }
-    if (!folder.write(kEmergencyFilterFile, out))
-        return;
-    std::error_code ec;
-    std::filesystem::rename(folder.file(kEmergencyFilterFile), folder.file(kEmergencyFile), ec);
-    if (ec)
-        folder.remove(kEmergencyFilterFile); // emerg.dat stays as it was
+    // Written straight over emerg.dat (atomically, or with the next Save all when the document
+    // holds pending changes); the classic detour through emerg1.dat adds nothing to that.
+    if (out != all)
+        folder.write(kEmergencyFile, out);
 }
 
 } // namespace

@@ -128,6 +128,13 @@ CGroupTable::LoadResult CGroupTable::load(const CDataFolder& folder)
     auto r = folder.read(kGroupFile, kGroupFileSize);
     if (!r)
         return LoadResult::Missing;
+    // Any other size is a damaged table (the program never writes one): saving would overwrite
+    // it with what could be guessed from it. (A count above 20 is kept as it is, bytes and all.)
+    if (r->fileSize != static_cast<uint64_t>(kGroupFileSize) && r->fileSize != static_cast<uint64_t>(kOldGroupFileSize)) {
+        folder.reportDamage(kGroupFile, "koko " + std::to_string(r->fileSize) + " tavua, pitäisi olla "
+                                            + std::to_string(kGroupFileSize));
+        return LoadResult::Missing;
+    }
 
     if (r->fileSize == static_cast<uint64_t>(kOldGroupFileSize) && r->data.size() == static_cast<size_t>(kOldGroupFileSize)) {
         Bytes old = r->data;

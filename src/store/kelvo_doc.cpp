@@ -6,6 +6,7 @@
 #include "store/month_totals.hpp"
 #include "store/marks.hpp"
 #include "store/month_archive.hpp"
+#include "store/store_strings.hpp"
 #include "store/v7_side.hpp"
 
 #include <algorithm>
@@ -43,20 +44,67 @@ CKelvoDoc::CKelvoDoc(CPrompter& prompter, const CClock& clock) : prompter_(promp
 
 CKelvoDoc::~CKelvoDoc() = default;
 
-void CKelvoDoc::reportWriteFailure(const std::string& path)
+void CKelvoDoc::reportWriteFailure(const std::string& path, const std::string& reason)
 {
     failedWrites_.push_back(path);
-    prompter_.message(formatText(txt::kCannotCreate, {path}), CPrompter::Icon::Error);
+    std::string text = formatText(txt::kCannotCreate, {path});
+    if (!reason.empty())
+        text += "\n\n" + formatText(txt::kFailureReason, {reason});
+    prompter_.message(text, CPrompter::Icon::Error);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Opening
+
+bool CKelvoDoc::prepareFolder()
+{
+    problems_->clear();
+    recovery_ = {};
+    if (memoryFiles_) {
+        pending_ = memoryFiles_;
+        folder_.attachPending(pending_);
+        return true;
+    }
+    pending_->clear();
+    if (inspectOnly_) {
+        // Read a committed save as finished, without finishing it on disk.
+        for (auto& [key, f] : committedButUnfinished(folder_.root()))
+            pending_->put(f.name, f.data);
+        return true;
+    }
+    recovery_ = recoverFolder(folder_.root());
+    if (!recovery_.ok) {
+        prompter_.message(formatText(txt::kRecoveryFailed, {fileErrorText(recovery_.error.error, recovery_.error.path)}),
+                          CPrompter::Icon::Error);
+        return false;
+    }
+    if (recovery_.completed)
+        prompter_.message(txt::kRecoveryCompleted, CPrompter::Icon::Information);
+    else if (recovery_.discarded)
+        prompter_.message(txt::kRecoveryDiscarded, CPrompter::Icon::Information);
+    return true;
+}
+
+void CKelvoDoc::takeFileProblems(bool atOpen)
+{
+    (void)atOpen;
+    if (problems_->empty())
+        return;
+    std::string lines;
+    for (const auto& p : *problems_)
+        lines += (lines.empty() ? "" : "\n") + p.name + ": " + p.reason;
+    readOnly_ = true;
+    readOnlyReason_ += (readOnlyReason_.empty() ? "" : "\n") + lines;
+    prompter_.message(formatText(txt::kDamagedFiles, {lines}), CPrompter::Icon::Warning);
+}
 
 bool CKelvoDoc::open(const fs::path& dataFolder)
 {
     modified_ = false;
     previousMonthView_ = false;
     readOnly_ = false;
+    readOnlyReason_.clear();
+    mainFileProblem_.clear();
     converted_ = false;
     settings_ = CSettings{};
     settings_.language = std::string(txt::kLanguage);
@@ -67,13 +115,22 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
         return false;
     }
     folder_ = CDataFolder(fs::absolute(dataFolder, ec));
-    folder_.setWriteFailureHandler([this](const std::string& p) { reportWriteFailure(p); });
+    folder_.setWriteFailureHandler([this](const std::string& p, const std::string& why) { reportWriteFailure(p, why); });
+    folder_.attachPending(pending_);
+    folder_.attachProblems(problems_);
+    if (!prepareFolder())
+        return false;
 
     profile_ = CProfileFile{};
-    profile_.loadFrom(folder_.file(kProfileFile));
+    if (auto ini = folder_.read(kProfileFile))
+        profile_.parse(std::string_view(reinterpret_cast<const char*>(ini->data.data()), ini->data.size()));
     settings_.read(profile_);
     settings_.readBlock(folder_);
 
+    // Early-start values that the rule clears now must reach the disk: left there they would
+    // come back on the 25th. (Absent keys already mean none.)
+    const bool staleEarlyStart = clock_.today().day < 25
+        && (profile_.getInt("Early", "Year", 0) != 0 || profile_.getInt("Early", "Month", 0) != 0);
     establishReportMonth();
 
     records_.clear();
@@ -87,30 +144,37 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
 
     extensions_.load(folder_);
     const bool wasConverted = loadMainFile();
+    if (!mainFileProblem_.empty()) {
+        // Never an empty data set in place of one that could not be read: its next save would
+        // destroy everything.
+        prompter_.message(mainFileProblem_, CPrompter::Icon::Error);
+        records_.clear();
+        records_.push_back(makeHeaderRecord());
+        return false;
+    }
     if (wasConverted)
         appendV7ListFiles();
     unshiftIfNeeded();
     sort();
     bool truncated = false;
     appointments_.load(folder_, &truncated);
-    if (truncated)
-        prompter_.message(formatText(txt::kTableCut, {kAppointmentFile, std::to_string(kAppointmentCapacity)}),
-                          CPrompter::Icon::Warning);
     rebuildIndexes();
     repairDuplicateIds();
     validateExtensionLinks();
 
-    // The password comes before anything is written to the folder, so a wrong one leaves
-    // every file as it was.
+    // The password comes first, so a wrong one shows nothing of the data set.
     if (!checkPassword(false)) {
         records_.clear();
         records_.push_back(makeHeaderRecord());
         return false;
     }
     if (profileChangedAtOpen_) {
+        // Goes to disk with the next Save all (opening writes nothing).
         const std::string ini = profile_.serialize();
         folder_.write(kProfileFile, ini.data(), ini.size());
         profileChangedAtOpen_ = false;
+        if (staleEarlyStart)
+            modified_ = true;
     }
 
     if (wasConverted)
@@ -125,13 +189,13 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     }
 
     attendance_.load(folder_);
-    CRemarkTable::makeUndoCopy(folder_);
     remarks_.load(folder_, records_, !previousMonthView_);
     if (remarks_.lastLoad().entriesNotLoaded > 0)
         prompter_.message(formatText(txt::kTableCut, {kRemarkFile, std::to_string(kRemarkCapacity)}),
                           CPrompter::Icon::Warning);
     findAvailableArchives();
     countReportMonth();
+    takeFileProblems(true);
     open_ = true;
 
     if (!settings_.noNotice) {
@@ -204,33 +268,70 @@ bool CKelvoDoc::loadMainFile()
     if (!keepRecords) {
         records_.clear();
         const uint64_t limit = static_cast<uint64_t>(kRecordCapacity) * kRecordSize;
-        auto main = folder_.read(kMainFile, limit);
-        if (main && main->fileSize > static_cast<uint64_t>(kMainFileMinSize)) {
-            const size_t whole = main->data.size() / kRecordSize;
+        const std::string mainPath = folder_.file(kMainFile).string();
+        CCheckedRead main = folder_.readChecked(kMainFile, limit);
+        if (main.status == CCheckedRead::Status::Failed) {
+            mainFileProblem_ = formatText(txt::kMainFileUnreadable, {mainPath, fileErrorReason(main.error)});
+            return false;
+        }
+        const bool mainPresent = main.status == CCheckedRead::Status::Ok;
+        if (mainPresent && main.fileSize > static_cast<uint64_t>(kMainFileMinSize)) {
+            // The header record on disk carries "A" in lname, shifted ("u") or plain.
+            const bool headerOk = main.data.size() >= static_cast<size_t>(kRecordSize)
+                && (main.data[23] == 'u' || main.data[23] == 'A') && main.data[24] == 0;
+            if (!headerOk) {
+                mainFileProblem_ = formatText(txt::kMainFileNotData,
+                                              {mainPath, main.data.size() < static_cast<size_t>(kRecordSize)
+                                                             ? "ei yhtään kokonaista tietuetta"
+                                                             : "otsikkotietue ei kelpaa"});
+                return false;
+            }
+            const size_t whole = main.data.size() / kRecordSize;
             for (size_t i = 0; i < whole; ++i) {
                 CRecord r;
-                std::memcpy(r.data(), main->data.data() + i * kRecordSize, kRecordSize);
+                std::memcpy(r.data(), main.data.data() + i * kRecordSize, kRecordSize);
                 normaliseNeedbits(r);
                 records_.push_back(r);
             }
-            const uint64_t recordsInFile = main->fileSize / kRecordSize;
+            const uint64_t recordsInFile = main.fileSize / kRecordSize;
             if (recordsInFile > static_cast<uint64_t>(kRecordCapacity)) {
                 readOnly_ = true;
                 readOnlyReason_ = formatText(txt::kOverCapacity, {std::to_string(recordsInFile),
                                                                   std::to_string(kRecordCapacity)});
                 prompter_.message(readOnlyReason_, CPrompter::Icon::Warning);
-            } else if (main->fileSize % kRecordSize != 0) {
-                prompter_.message(formatText("Tiedoston %1 lopussa on %2 tavua, jotka eivät muodosta kokonaista "
-                                             "tietuetta. Ne jätetään pois seuraavassa tallennuksessa.",
-                                             {kMainFile, std::to_string(main->fileSize % kRecordSize)}),
-                                  CPrompter::Icon::Warning);
+            } else if (main.fileSize % kRecordSize != 0) {
+                // A cut record is a person that the next save would lose.
+                folder_.reportDamage(kMainFile, formatText("lopussa on %1 tavua, jotka eivät muodosta kokonaista tietuetta",
+                                                           {std::to_string(main.fileSize % kRecordSize)}));
             }
-        } else if (auto v7 = folder_.read(kV7MainFile, static_cast<uint64_t>(kRecordCapacity) * kV7RecordSize + 1)) {
-            if (v7->data.size() >= static_cast<size_t>(kV7RecordSize)) {
-                readV7Main(*v7);
+        } else {
+            CCheckedRead v7 = folder_.readChecked(kV7MainFile, static_cast<uint64_t>(kRecordCapacity) * kV7RecordSize + 1);
+            if (v7.status == CCheckedRead::Status::Failed) {
+                mainFileProblem_ = formatText(txt::kMainFileUnreadable,
+                                              {folder_.file(kV7MainFile).string(), fileErrorReason(v7.error)});
+                return false;
+            }
+            if (v7.status == CCheckedRead::Status::Ok && v7.data.size() >= static_cast<size_t>(kV7RecordSize)) {
+                CReadResult file{std::move(v7.data), v7.fileSize};
+                readV7Main(file);
                 convertedNow = true;
                 converted_ = true;
                 modified_ = true;
+            } else if (mainPresent) {
+                // A main file too short to hold a data set counts as a fresh start only in a
+                // folder without other data: beside them it is a damaged one.
+                static constexpr const char* kDataFiles[] = {"tcard.dat", "bkstudy.dat", "tlt15.dat", "xten7.dat",
+                                                             "remark9.dat", "meetin9.dat", "tappt.dat", "emerg.dat",
+                                                             "spneed.dat"};
+                for (const char* name : kDataFiles) {
+                    if (folder_.readChecked(name, 0).status != CCheckedRead::Status::Missing) {
+                        mainFileProblem_ = formatText(
+                            txt::kMainFileNotData,
+                            {mainPath, formatText("vain %1 tavua, vaikka kansiossa on muita tietoja, esimerkiksi %2",
+                                                  {std::to_string(main.fileSize), name})});
+                        return false;
+                    }
+                }
             }
         }
     }
@@ -576,8 +677,9 @@ bool CKelvoDoc::saveAll(bool onLeaving)
 {
     if (previousMonthView_)
         return true;
-    if (readOnly_) {
-        prompter_.message(formatText(txt::kReadOnlyNoSave, {readOnlyReason_}), CPrompter::Icon::Warning);
+    if (readOnly_ || inspectOnly_) {
+        prompter_.message(formatText(txt::kReadOnlyNoSave, {inspectOnly_ ? std::string("vain tarkastelu") : readOnlyReason_}),
+                          CPrompter::Icon::Warning);
         return false;
     }
     prompter_.beginBusy(txt::kPleaseWait);
@@ -632,6 +734,15 @@ bool CKelvoDoc::saveAll(bool onLeaving)
     settings_.write(profile_);
     const std::string ini = profile_.serialize();
     written(folder_.write(kProfileFile, ini.data(), ini.size()), kProfileFile);
+    // The undo copy of earlier versions has no use now that nothing is written before Save all,
+    // nor has the classic filter file of the emergency contacts.
+    for (const char* stale : {kRemarkUndoFile, kEmergencyFilterFile})
+        if (fileExists(folder_.file(stale)))
+            folder_.remove(stale);
+
+    // Everything above only went into the pending changes; this is the one commit of them all.
+    if (failedWrites_.empty())
+        commitPending();
 
     if (!onLeaving)
         moveMarksIn(folder_, records_);
@@ -643,6 +754,35 @@ bool CKelvoDoc::saveAll(bool onLeaving)
     return true;
 }
 
+bool CKelvoDoc::commitPending()
+{
+    if (pending_->empty() || memoryFiles_)
+        return true;
+    CCommitError err;
+    if (commitFiles(folder_.root(), pending_->list(), &err)) {
+        pending_->clear();
+        return true;
+    }
+    const std::string path = err.path.string();
+    if (fileExists(folder_.root() / kJournalFile)) {
+        // Past the commit point: finishing it is all that is left to do.
+        const CRecovery r = recoverFolder(folder_.root());
+        if (r.ok && !fileExists(folder_.root() / kJournalFile)) {
+            pending_->clear();
+            return true;
+        }
+        failedWrites_.push_back(path);
+        prompter_.message(formatText(txt::kCommitUnfinished, {fileErrorText(err.error, err.path)}),
+                          CPrompter::Icon::Error);
+        return false;
+    }
+    failedWrites_.push_back(path);
+    prompter_.message(formatText(txt::kCannotCreate, {path}) + "\n\n"
+                          + formatText(txt::kCommitFailed, {fileErrorText(err.error, err.path)}),
+                      CPrompter::Icon::Error);
+    return false;
+}
+
 CKelvoDoc::LeaveResult CKelvoDoc::leave()
 {
     if (modified_ && !previousMonthView_) {
@@ -652,8 +792,8 @@ CKelvoDoc::LeaveResult CKelvoDoc::leave()
         if (a == CPrompter::Answer::Yes) {
             if (!saveAll(true))
                 return LeaveResult::SaveFailed;
-        } else {
-            CRemarkTable::restoreFromUndo(folder_);
+        } else if (!memoryFiles_) {
+            pending_->clear(); // nothing of this session reaches the disk
         }
     }
     close();
@@ -662,9 +802,9 @@ CKelvoDoc::LeaveResult CKelvoDoc::leave()
 
 void CKelvoDoc::close()
 {
-    // The undo copy lives in the data folder, also while an archived month is viewed.
-    if (open_)
-        CRemarkTable::removeUndo(CDataFolder(folder_.root()));
+    // Nothing is written here: unsaved changes, the pending ones included, are dropped.
+    if (!memoryFiles_)
+        pending_->clear();
     open_ = false;
 }
 
@@ -675,6 +815,8 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     modified_ = false;
     readOnly_ = false;
     readOnlyReason_.clear();
+    mainFileProblem_.clear();
+    problems_->clear();
     settings_.readBlock(folder_);
     if (month) {
         reportMonth_ = *month;
@@ -684,6 +826,14 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     lateList_.clear();
     extensions_.load(folder_);
     const bool wasConverted = loadMainFile();
+    if (!mainFileProblem_.empty()) {
+        // Shown empty and read-only: nothing may be saved over the file that could not be read.
+        records_.clear();
+        records_.push_back(makeHeaderRecord());
+        readOnly_ = true;
+        readOnlyReason_ = mainFileProblem_;
+        prompter_.message(mainFileProblem_, CPrompter::Icon::Error);
+    }
     unshiftIfNeeded();
     sort();
     if (wasConverted)
@@ -693,12 +843,10 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     validateExtensionLinks();
     loadSideTablesAfterSort();
     attendance_.load(folder_);
-    // An archived month is never saved, so it needs no undo copy (and its folder gets none).
-    if (!previousMonthView_)
-        CRemarkTable::makeUndoCopy(folder_);
     remarks_.load(folder_, records_, !previousMonthView_);
     countReportMonth();
-    return true;
+    takeFileProblems(false);
+    return mainFileProblem_.empty();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -762,10 +910,9 @@ CKelvoDoc::ViewResult CKelvoDoc::enterPreviousMonth(int monthsBack)
                 if (!saveAll())
                     return ViewResult::SaveFailed;
             } else {
-                CRemarkTable::restoreFromUndo(folder_);
+                pending_->clear();
             }
         }
-        CRemarkTable::removeUndo(folder_);
         monthBeforeView_ = reportMonth_;
     }
     const int R = monthBeforeView_.index();

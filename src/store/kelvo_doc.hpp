@@ -19,6 +19,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,24 @@ public:
     std::string displayName(int i, bool lastNameFirst = false) const;
     // The person's extension texts (empty when none).
     CExtension extensionOf(int i) const;
+
+    // Inspection only (kelvo-cli info and dump, run without the folder's lock): opening neither
+    // finishes an interrupted save nor removes its leftovers (a committed one is read as if it
+    // were finished), and nothing can be saved.
+    void setInspectOnly(bool on) { inspectOnly_ = on; }
+    bool inspectOnly() const { return inspectOnly_; }
+    // The data set lives in memory (fuzzing, benchmarks): files are read from `files` first (then
+    // from the folder given to open, which may be empty), Save all puts its files there instead of
+    // committing them, and nothing on disk is touched. Set before open.
+    void setMemoryFiles(std::shared_ptr<CPendingFiles> files) { memoryFiles_ = std::move(files); }
+    // What opening found and did about an interrupted save.
+    const CRecovery& lastRecovery() const { return recovery_; }
+    // Files found unreadable or damaged at the last open or reload (they make the data read-only).
+    std::vector<CFileProblem> fileProblems() const { return *problems_; }
+    // The reason the data set is read-only (empty when it is not).
+    const std::string& readOnlyReason() const { return readOnlyReason_; }
+    // Changes waiting for the next Save all (repairs found at opening, extension texts).
+    bool hasPendingFiles() const { return !pending_->empty(); }
 
     // --- State ---
     bool modified() const { return modified_; }
@@ -180,7 +199,10 @@ private:
     void unshiftIfNeeded();
     void validateExtensionLinks();
     void loadSideTablesAfterSort();
-    void reportWriteFailure(const std::string& path);
+    void reportWriteFailure(const std::string& path, const std::string& reason = {});
+    bool prepareFolder();
+    void takeFileProblems(bool atOpen);
+    bool commitPending();
     bool duplicateHandling(int k, int i, bool check);
     std::string sortName(int i) const;
     void moveRecord(int from, int to);
@@ -226,6 +248,13 @@ private:
     bool open_ = false;
     std::array<uint8_t, 12> v7Table_{};
     std::vector<std::string> failedWrites_;
+
+    bool inspectOnly_ = false;
+    CRecovery recovery_;
+    std::shared_ptr<CPendingFiles> pending_ = std::make_shared<CPendingFiles>();
+    std::shared_ptr<std::vector<CFileProblem>> problems_ = std::make_shared<std::vector<CFileProblem>>();
+    std::string mainFileProblem_; // the main file cannot be read or is not a data file
+    std::shared_ptr<CPendingFiles> memoryFiles_;
 };
 
 } // namespace kelvo

@@ -56,19 +56,33 @@ CArchiveResult archiveBeforeInitialising(const fs::path& dataFolder, CMonth init
         return res;
 
     res.outcome = CArchiveResult::Outcome::Written;
-    std::error_code ec;
-    fs::create_directories(res.folder, ec);
-    if (ec || !fs::is_directory(res.folder)) {
-        res.problems.push_back("Kansiota ei voitu luoda: " + (ec ? ec.message() : std::string("ei kansio")));
+    // Built whole in a work folder and then swapped in: a crash never leaves a half-copied
+    // archive that a retry would take for current (the retry finds none and builds it again).
+    const fs::path roll = findInFolder(dataFolder, kArchiveRoot);
+    const fs::path target = roll / res.folder.filename();
+    const fs::path work = siblingWorkFolder(target);
+    int e = 0;
+    if (!makePrivateFolders(roll, &e) || !removeTree(work, &e) || !makePrivateFolders(work, &e)) {
+        res.problems.push_back("Kansiota ei voitu luoda: " + fileErrorText(e, work));
     } else {
         for (const char* name : kArchiveFiles) {
             const fs::path src = findInFolder(dataFolder, name);
-            if (!fileExists(src))
+            const CCheckedRead r = readFileChecked(src, UINT64_MAX);
+            if (r.status == CCheckedRead::Status::Missing)
                 continue; // a file the data set does not have is not copied
-            std::string error;
-            if (!copyFileAtomic(src, findInFolder(res.folder, name), &error))
-                res.problems.push_back(std::string(name) + ": " + error);
+            if (r.status == CCheckedRead::Status::Failed) {
+                res.problems.push_back(std::string(name) + ": " + fileErrorText(r.error, src));
+                continue;
+            }
+            if (!writeFileDurable(work / name, r.data.data(), r.data.size(), &e))
+                res.problems.push_back(std::string(name) + ": " + fileErrorText(e, work / name));
         }
+        std::string error;
+        if (res.problems.empty() && !replaceFolder(work, target, &error))
+            res.problems.push_back(error);
+        if (!res.problems.empty())
+            removeTree(work); // the archive as it was stays in place
+        res.folder = target;
     }
     if (!res.problems.empty())
         res.outcome = CArchiveResult::Outcome::Failed;

@@ -38,6 +38,11 @@ bool CMonthTable::load(const CDataFolder& folder)
     auto r = folder.read(kMonthTableFile, kMonthTableSize);
     if (!r)
         return false;
+    if (r->fileSize != static_cast<uint64_t>(kMonthTableSize)) {
+        folder.reportDamage(kMonthTableFile, "koko " + std::to_string(r->fileSize) + " tavua, pitäisi olla "
+                                                 + std::to_string(kMonthTableSize));
+        return false;
+    }
     std::copy(r->data.begin(), r->data.end(), raw_.begin()); // a short file leaves the rest zero
     return true;
 }

@@ -20,4 +20,36 @@ inline constexpr std::string_view kArchiveFailed =
 inline constexpr std::string_view kArchiveHistoryFailed =
     "Kuukauden arkistokopio tallennettiin kansioon %1, mutta sitä ei voitu merkitä varmuuskopiohistoriaan:\n%2";
 
+// Damaged files, interrupted saves and the folder lock
+inline constexpr std::string_view kFailureReason = "Syy: %1.";
+inline constexpr std::string_view kCommitFailed =
+    "Tietoja ei tallennettu: %1.\nMitään tiedostoa ei muutettu; tiedot ovat ennallaan sellaisina kuin ne "
+    "viimeksi tallennettiin. Muutokset ovat yhä ohjelmassa, joten voit yrittää uudelleen.";
+inline constexpr std::string_view kCommitUnfinished =
+    "Tallennusta ei saatu vietyä loppuun: %1.\nUudet tiedot on merkitty tallennetuiksi, ja tallennus viedään "
+    "loppuun, kun tietokansio avataan seuraavan kerran.";
+inline constexpr std::string_view kRecoveryFailed =
+    "Edellinen tallennus oli keskeytynyt, eikä sitä voitu viedä loppuun: %1.\n"
+    "Tietoja ei avata, jottei mitään menetetä.";
+inline constexpr std::string_view kRecoveryCompleted =
+    "Edellinen tallennus oli keskeytynyt. Se vietiin nyt loppuun, ja tiedot ovat sellaisina kuin ne tallennettiin.";
+inline constexpr std::string_view kRecoveryDiscarded =
+    "Edellinen tallennus oli keskeytynyt ennen kuin se valmistui. Tiedot ovat sellaisina kuin ne viimeksi "
+    "tallennettiin kokonaan.";
+inline constexpr std::string_view kDamagedFiles =
+    "Kaikkia tietokansion tiedostoja ei voitu lukea:\n%1\n\nTiedot avataan vain luettaviksi, eikä mitään "
+    "tallenneta näiden tiedostojen päälle. Korjaa tiedosto tai palauta se varmuuskopiosta ja avaa tiedot uudelleen.";
+inline constexpr std::string_view kMainFileUnreadable =
+    "Päätiedostoa %1 ei voi lukea: %2.\nTietoja ei avata, jottei mitään menetetä.";
+inline constexpr std::string_view kMainFileNotData =
+    "Tiedosto %1 ei ole Kelvon tietotiedosto, tai se on vaurioitunut (%2).\n"
+    "Tietoja ei avata, jottei mitään menetetä. Palauta tiedosto varmuuskopiosta.";
+inline constexpr std::string_view kFolderInUse =
+    "Tietokansio %1 on jo käytössä toisessa Kelvossa (prosessi %2, kone %3, %4 alkaen).\nSulje se ensin.";
+inline constexpr std::string_view kFolderLockedElsewhere =
+    "Tietokansion %1 on lukinnut kone %2 (prosessi %3, käyttäjä %4) %5.\n\nJos Kelvo ei ole enää käynnissä "
+    "sillä koneella, voit ottaa lukon itsellesi. Jos se on yhä käynnissä, kummankin tallennukset voivat kadota.\n\n"
+    "Otetaanko lukko?";
+inline constexpr std::string_view kFolderLockFailed = "Tietokansiota %1 ei voitu lukita: %2.";
+
 } // namespace kelvo::txt

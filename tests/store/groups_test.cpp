@@ -282,30 +282,26 @@ TEST(GroupTable, OlderLayoutWithCountAboveTwenty)
     EXPECT_EQ(t.text(20, GroupText::Name), "");
 }
 
-TEST(GroupTable, ShortFileLeavesTheRestZero)
+TEST(GroupTable, AFileOfAnotherSizeIsReportedDamaged)
 {
-    CBytes f(100);
-    f.u8(0, 1);
-    f.str(overseerAt(1), scrambled("Aino"));
-    CTempFolder dir;
-    dir.write("bkstudy.dat", f.v);
-    CGroupTable t;
-    EXPECT_EQ(t.load(CDataFolder(dir.path())), CGroupTable::LoadResult::Loaded);
-    EXPECT_EQ(t.text(1, GroupText::Overseer), "Aino");
-    for (size_t i = 100; i < 2141; ++i)
-        ASSERT_EQ(t.raw()[i], 0) << i;
-}
-
-TEST(GroupTable, LongerFileReadsTheFirst2141Bytes)
-{
-    CBytes f = twoGroupFile();
-    f.u8(2500, 0x77);
-    CTempFolder dir;
-    dir.write("bkstudy.dat", f.v);
-    CGroupTable t;
-    EXPECT_EQ(t.load(CDataFolder(dir.path())), CGroupTable::LoadResult::Loaded);
-    EXPECT_EQ(t.text(1, GroupText::Overseer), "Matti Virtanen");
-    EXPECT_EQ(t.text(2, GroupText::Time), "10.00");
+    // Neither layout: a cut or lengthened table is reported, never read as a guess (saving the
+    // guess would overwrite the file).
+    for (size_t size : {size_t{0}, size_t{100}, size_t{2140}, size_t{2501}}) {
+        SCOPED_TRACE(size);
+        CBytes f = twoGroupFile();
+        f.v.resize(size);
+        CTempFolder dir;
+        dir.write("bkstudy.dat", f.v);
+        CDataFolder folder(dir.path());
+        auto problems = std::make_shared<std::vector<CFileProblem>>();
+        folder.attachProblems(problems);
+        CGroupTable t;
+        EXPECT_EQ(t.load(folder), CGroupTable::LoadResult::Missing);
+        EXPECT_EQ(t.count(), 0);
+        ASSERT_EQ(problems->size(), 1u);
+        EXPECT_EQ((*problems)[0].name, "bkstudy.dat");
+        EXPECT_NE((*problems)[0].reason.find("vaurioitunut"), std::string::npos);
+    }
 }
 
 TEST(GroupTable, MissingFileAndEmptyTable)

@@ -249,7 +249,7 @@ TEST_F(DocFixture, GarbageAndTruncatedFilesOpen)
     doc->saveAll();
 }
 
-TEST_F(DocFixture, UnwritableFolderNamesEveryFileAndNeverReportsSuccess)
+TEST_F(DocFixture, UnwritableFolderNamesTheFileAndNeverReportsSuccess)
 {
     dir.write("tdat9.bin", test::mainFile({savedHeader(), person("Liisa", "Aho", 102)}));
     const auto before = dir.read("tdat9.bin");
@@ -262,10 +262,12 @@ TEST_F(DocFixture, UnwritableFolderNamesEveryFileAndNeverReportsSuccess)
     }
     EXPECT_TRUE(doc->modified());
     EXPECT_EQ(dir.read("tdat9.bin"), before);
+    // The one commit stops at its first file: that file is named with the reason.
     bool named = false;
     for (const auto& m : prompter.messages)
-        named |= m.rfind("Uutta tiedostoa ei voi luoda: ", 0) == 0 && m.find("tdat9.bin") != std::string::npos;
-    EXPECT_TRUE(named);
+        named |= m.rfind("Uutta tiedostoa ei voi luoda: ", 0) == 0 && m.find("Syy") == std::string::npos
+            && m.find("tiedosto on liian suuri") != std::string::npos;
+    EXPECT_TRUE(named) << (prompter.messages.empty() ? "" : prompter.messages.back());
     // Leaving after the failed save still asks, and a failed save keeps the program open.
     {
         test::CWritesFail noWrites;
@@ -276,7 +278,7 @@ TEST_F(DocFixture, UnwritableFolderNamesEveryFileAndNeverReportsSuccess)
 
 TEST_F(DocFixture, FailedWriteIsReportedWithItsPath)
 {
-    // A folder standing where tdat9.bin should be makes that one write fail, even for root.
+    // A folder standing where tdat9.bin should be makes the save fail, even for root.
     auto doc = open();
     std::filesystem::create_directory(dir / "tdat9.bin");
     std::filesystem::create_directory(dir / "tdat9.bin" / "x");
@@ -285,10 +287,13 @@ TEST_F(DocFixture, FailedWriteIsReportedWithItsPath)
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages[0].rfind("Uutta tiedostoa ei voi luoda: ", 0), 0u);
     EXPECT_NE(prompter.messages[0].find("tdat9.bin"), std::string::npos);
-    EXPECT_TRUE(dir.exists("meetin9.dat")); // the save went on with the next files
+    EXPECT_NE(prompter.messages[0].find("hakemisto tiedoston paikalla"), std::string::npos) << prompter.messages[0];
+    // One commit: no other file was written either, and the folder in the way is still there.
+    EXPECT_FALSE(dir.exists("meetin9.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "tdat9.bin" / "x"));
 }
 
-TEST_F(DocFixture, LeavingWithoutSavingRestoresTheRemarks)
+TEST_F(DocFixture, LeavingWithoutSavingLeavesTheRemarksAsTheyWere)
 {
     dir.write("tdat9.bin", test::mainFile({savedHeader(), person("Liisa", "Aho", 102)}));
     test::CBytes rem(48 * 3);
@@ -297,10 +302,9 @@ TEST_F(DocFixture, LeavingWithoutSavingRestoresTheRemarks)
     const auto before = dir.read("remark9.dat");
     {
         auto doc = open();
-        EXPECT_TRUE(dir.exists("rmkundo.dat"));
+        EXPECT_FALSE(dir.exists("rmkundo.dat")); // nothing is written before Save all
         EXPECT_EQ(doc->record(1).word(field::Remark, 10, 0), 1);
-        // Something writes the remark file behind the document's back (month initialisation does).
-        dir.write("remark9.dat", std::vector<uint8_t>(48 * 3, 0));
+        doc->remarks().at(1).setText("Muutettu");
         doc->setModified();
         prompter.answers = {CPrompter::Answer::No};
         EXPECT_EQ(doc->leave(), CKelvoDoc::LeaveResult::Closed);
@@ -392,5 +396,11 @@ TEST_F(DocFixture, Version7SideFilesConvertOnlyAfterThePassword)
     const uint16_t r = p.word(field::Remark, 9, 0);
     ASSERT_NE(r, 0);
     EXPECT_EQ(doc->remarks().at(r).text(), "Sairaana");
+    // The converted files wait for Save all: opening writes nothing.
+    EXPECT_FALSE(dir.exists("tcard.dat"));
+    EXPECT_FALSE(dir.exists("remark9.dat"));
+    EXPECT_TRUE(doc->modified());
+    ASSERT_TRUE(doc->saveAll());
     EXPECT_TRUE(dir.exists("tcard.dat"));
+    EXPECT_TRUE(dir.exists("remark9.dat"));
 }

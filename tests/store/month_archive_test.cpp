@@ -130,7 +130,7 @@ TEST_F(Archive, PreviousMonthIsViewedReadOnlyAndLeft)
     ASSERT_TRUE(doc->availableArchives()[0]);
     const auto remarks = dir.read("remark9.dat");
     doc->setModified();
-    dir.write("remark9.dat", CRemarkFile().add("tallentamaton", 11, 0, 101).b.v);
+    doc->remarks().at(1).setText("tallentamaton");
 
     prompter.answers = {Answer::Cancel};
     EXPECT_EQ(doc->enterPreviousMonth(1), CKelvoDoc::ViewResult::Cancelled);
@@ -138,7 +138,7 @@ TEST_F(Archive, PreviousMonthIsViewedReadOnlyAndLeft)
     EXPECT_EQ(prompter.questions[0], "Tallennetaanko muutokset?");
     EXPECT_FALSE(doc->previousMonthView());
 
-    prompter.answers = {Answer::No}; // the remark file goes back to what it was at opening
+    prompter.answers = {Answer::No}; // the unsaved remark never reaches the file
     ASSERT_EQ(doc->enterPreviousMonth(1), CKelvoDoc::ViewResult::Entered);
     EXPECT_EQ(dir.read("remark9.dat"), remarks);
     EXPECT_FALSE(dir.exists("rmkundo.dat"));
@@ -161,7 +161,7 @@ TEST_F(Archive, PreviousMonthIsViewedReadOnlyAndLeft)
     EXPECT_EQ(doc->countList(kListActive), 1);
     EXPECT_EQ(doc->record(1).word(field::Hours, 10, 0), 10);
     EXPECT_FALSE(doc->modified());
-    EXPECT_TRUE(dir.exists("rmkundo.dat"));
+    EXPECT_FALSE(dir.exists("rmkundo.dat"));
     EXPECT_TRUE(doc->availableArchives()[0]);
 
     ASSERT_EQ(doc->enterPreviousMonth(1), CKelvoDoc::ViewResult::Entered);

@@ -238,12 +238,12 @@ TEST(EmergencyContacts, NoKeptEntryLeavesTheFileAsItWas)
     f.append(emergency(0, "").v);
     CTempFolder dir;
     dir.write("emerg.dat", f.v);
-    dir.write("emerg1.dat", CBytes(256).u16(0, 44).v); // a stale filter file goes
+    dir.write("emerg1.dat", CBytes(256).u16(0, 44).v); // a stale filter file: Save all removes it
     std::vector<CRecord> recs{makeHeaderRecord(), personWithEmerg(101, 0), personWithEmerg(102, 30)};
     CEmergencyTable t;
     t.load(CDataFolder(dir.path()), recs, true);
     EXPECT_EQ(dir.read("emerg.dat"), f.v);
-    EXPECT_FALSE(dir.exists("emerg1.dat"));
+    EXPECT_TRUE(dir.exists("emerg1.dat")); // loading writes nothing
     // The table holds the file as it is.
     EXPECT_EQ(t.size(), 2);
     EXPECT_NE(t.find(12), nullptr);
@@ -572,10 +572,14 @@ TEST(MonthTable, ShortAndMissingFiles)
     EXPECT_FALSE(t.load(folder));
     EXPECT_EQ(t.value(0, 0, 0, 0), 0);
 
+    // A short file is a damaged one: reported, and the table stays empty.
+    auto problems = std::make_shared<std::vector<CFileProblem>>();
+    folder.attachProblems(problems);
     dir.write("tcard.dat", CBytes(10).u16(4, 9).v);
     t.setValue(5, 0, 0, 0, 5);
-    EXPECT_TRUE(t.load(folder));
-    EXPECT_EQ(t.value(0, 0, 1, 0) /* byte 36 */, 0);
-    EXPECT_EQ(t.value(0, 0, 0, 1), 9);
+    EXPECT_FALSE(t.load(folder));
+    EXPECT_EQ(t.value(0, 0, 0, 1), 0);
     EXPECT_EQ(t.value(5, 0, 0, 0), 0);
+    ASSERT_EQ(problems->size(), 1u);
+    EXPECT_NE((*problems)[0].reason.find("koko 10 tavua"), std::string::npos);
 }
