@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,5 +136,46 @@ void BM_Open(benchmark::State& state)
     state.counters["persons"] = kPersons;
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// Save all of an open data set: every file written beside its target and made durable, the
+// journal, the renames. Set against the same save into memory, the difference is what the
+// commit to disk costs.
+void BM_SaveAllCommit(benchmark::State& state)
+{
+    const CBenchData& data = CBenchData::get();
+    if (!data.ok()) {
+        state.SkipWithError(data.error().c_str());
+        return;
+    }
+    data.restoreMainFile();
+    CQuietPrompter prompter;
+    CKelvoDoc doc(prompter, benchClock());
+    if (state.range(0) == 1) {
+        // The data set in memory: read once from the folder, saved into memory only.
+        auto files = std::make_shared<CPendingFiles>();
+        for (const auto& e : fs::directory_iterator(data.folder())) {
+            if (!e.is_regular_file())
+                continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files->put(e.path().filename().string(), Bytes(std::istreambuf_iterator<char>(in), {}));
+        }
+        doc.setMemoryFiles(files);
+    }
+    if (!doc.open(data.folder())) {
+        state.SkipWithError("opening failed");
+        return;
+    }
+    for (auto _ : state) {
+        doc.setModified(true);
+        if (!doc.saveAll()) {
+            state.SkipWithError("saving failed");
+            break;
+        }
+    }
+    doc.close();
+    state.SetLabel(state.range(0) == 1 ? "into memory" : "commit to disk");
+    state.SetItemsProcessed(state.iterations() * kPersons);
+}
+BENCHMARK(BM_SaveAllCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

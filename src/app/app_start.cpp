@@ -1,5 +1,7 @@
 #include "app/app_start.hpp"
 
+#include "base/file_io.hpp"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -44,7 +46,7 @@ QString resolveDataFolder(const QString& given, const QString& current, const QS
         return QDir(current).absolutePath();
     const QString base = xdgDataHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".local/share")) : xdgDataHome;
     const QString folder = QDir(base).filePath(QStringLiteral("kelvo"));
-    QDir().mkpath(folder);
+    makePrivateFolders(folder.toStdString()); // it will hold personal data: owner only
     return folder;
 }
 

@@ -1,20 +1,22 @@
+#include "app/app_look.hpp"
 #include "app/app_start.hpp"
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
 #include "app/single_instance.hpp"
 #include "exchange/ui/export_dialogs.hpp"
+#include "store/folder_lock.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QSessionManager>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 using namespace kelvo;
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvo"));
     installIconTheme();
+    installFinnishTranslations(app);
+    installFocusMarks(app);
 
     const CStartOptions opt = parseStartOptions(QApplication::arguments(), qgetenv("KELVO_TODAY"));
     if (!opt.error.isEmpty()) {
@@ -62,20 +66,33 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Another user, or a copy started elsewhere, must never write the same data folder at once.
-    QLockFile lock(QDir(folder).filePath(QStringLiteral(".kelvo.lock")));
-    lock.setStaleLockTime(0);
-    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-    if (writable && !lock.tryLock(200)) {
-        qint64 pid = 0;
-        QString host, appName;
-        lock.getLockInfo(&pid, &host, &appName);
+    // Another user, a copy started elsewhere or kelvo-cli must never write the same data folder
+    // at once: all of them take this one lock.
+    CFolderLock lock;
+    const std::filesystem::path folderPath = folder.toStdString();
+    bool writable = true;
+    switch (lock.acquire(folderPath)) {
+    case CFolderLock::Result::Locked:
+        break;
+    case CFolderLock::Result::NotWritable:
+        writable = false;
+        break;
+    case CFolderLock::Result::InUse:
         QMessageBox::critical(nullptr, QStringLiteral("Kelvo"),
-                              QStringLiteral("Tietokansio %1 on jo käytössä toisessa Kelvossa "
-                                             "(prosessi %2, kone %3).\nSulje se ensin.")
-                                  .arg(folder)
-                                  .arg(pid)
-                                  .arg(host));
+                              QString::fromStdString(CFolderLock::inUseMessage(folderPath, lock.owner())));
+        return 1;
+    case CFolderLock::Result::OtherHost:
+        if (QMessageBox::question(nullptr, QStringLiteral("Kelvo"),
+                                  QString::fromStdString(CFolderLock::otherHostQuestion(folderPath, lock.owner())),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes
+            || !lock.takeOver()) {
+            return 1;
+        }
+        break;
+    case CFolderLock::Result::Failed:
+        QMessageBox::critical(nullptr, QStringLiteral("Kelvo"),
+                              QString::fromStdString(CFolderLock::failedMessage(folderPath, lock.error())));
         return 1;
     }
 

@@ -5,6 +5,7 @@
 #include "cli/commands.hpp"
 #include "cli/json_dump.hpp"
 #include "store/demo_congregation.hpp"
+#include "store/folder_lock.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <CLI/CLI.hpp>
@@ -26,6 +27,7 @@ struct Options {
     std::string demoDir;
     int persons = 60;
     uint64_t seed = 1;
+    bool takeLock = false;
 };
 
 // Opens the data set the way the program does; on failure writes the reason and returns false.
@@ -78,6 +80,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.add_option("--data", opt.data, "Data folder (default: the current folder)");
     app.add_option("--today", opt.today, "Today's date YYYY-MM-DD (default: the system date, or KELVO_TODAY)");
     app.add_option("--password", opt.password, "Password of a protected data set");
+    app.add_flag("--take-lock", opt.takeLock,
+                 "Take over a lock that another machine left on the data folder (only when no Kelvo runs there)");
 
     auto* info = app.add_subcommand("info", "Open the data set and describe it");
     auto* dump = app.add_subcommand("dump", "Open the data set and print every record and table");
@@ -104,6 +108,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerExportCommands(app, commands);
     registerExchangeCommands(app, commands);
     registerSummaryCommands(app, commands);
+    registerCardListCommands(app, commands);
 
     try {
         app.parse(argc, argv);
@@ -142,8 +147,41 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         return 0;
     }
 
+    // Every command that may write holds the same lock as the program for the whole run, so two
+    // writers never lose each other's updates. info and dump only read: they take no lock, and
+    // the document opens for inspection (it writes nothing, not even a recovery).
+    const bool readOnlyCommand = info->parsed() || dump->parsed();
+    CFolderLock lock;
+    if (!readOnlyCommand) {
+        std::error_code ec;
+        const fs::path folder = fs::absolute(opt.data, ec);
+        switch (lock.acquire(folder)) {
+        case CFolderLock::Result::Locked:
+        case CFolderLock::Result::NotWritable: // nothing can be written there anyway
+            break;
+        case CFolderLock::Result::InUse:
+            err << "kelvo-cli: " << CFolderLock::inUseMessage(folder, lock.owner()) << "\n";
+            return 3;
+        case CFolderLock::Result::OtherHost:
+            if (!opt.takeLock) {
+                err << "kelvo-cli: " << CFolderLock::otherHostQuestion(folder, lock.owner())
+                    << "\n(kelvo-cli: give --take-lock to take it over)\n";
+                return 3;
+            }
+            if (!lock.takeOver()) {
+                err << "kelvo-cli: " << CFolderLock::failedMessage(folder, lock.error()) << "\n";
+                return 3;
+            }
+            break;
+        case CFolderLock::Result::Failed:
+            err << "kelvo-cli: " << CFolderLock::failedMessage(folder, lock.error()) << "\n";
+            return 3;
+        }
+    }
+
     CCliPrompter prompter(opt.password);
     CKelvoDoc doc(prompter, clock);
+    doc.setInspectOnly(readOnlyCommand);
     if (!openDoc(doc, prompter, opt, err))
         return 2;
 

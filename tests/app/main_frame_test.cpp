@@ -69,11 +69,13 @@ private slots:
             test::CAppFixture f;
             f.frame->show();
             f.doc->setModified();
-            f.dir.write("remark9.dat", std::vector<uint8_t>(200, 0));
+            // A remark written by an edit waits for Save all; No drops it with the rest.
+            QVERIFY(f.doc->folder().write("remark9.dat", std::vector<uint8_t>(200, 0)));
+            QVERIFY(!f.dir.exists("remark9.dat"));
             f.prompter.answers = {CPrompter::Answer::No};
             QVERIFY(f.frame->close());
             QVERIFY(!f.dir.exists("tdat9.bin"));
-            QVERIFY(!f.dir.exists("remark9.dat")); // none existed at opening
+            QVERIFY(!f.dir.exists("remark9.dat"));
         }
         {   // Nothing changed: no question
             test::CAppFixture f;

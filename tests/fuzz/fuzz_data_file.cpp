@@ -1,5 +1,5 @@
-// One libFuzzer target per data-folder file: the input becomes that file in a fresh folder, the
-// data set is opened, saved, closed and opened again. Built once per file with
+// One libFuzzer target per data-folder file: the input becomes that file of an in-memory data
+// folder, the data set is opened, saved, closed and opened again. Built once per file with
 //   KELVO_FUZZ_FILE     the file name the input is written as
 //   KELVO_FUZZ_V7       a small version-7 data set (tdat7.bin) lies beside it
 //   KELVO_FUZZ_PERSONS  a small tdat9.bin with a few persons lies beside it
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -24,6 +25,17 @@
 #endif
 #ifndef KELVO_FUZZ_PERSONS
 #define KELVO_FUZZ_PERSONS 0
+#endif
+// KELVO_FUZZ_TILE: the input is one record (after a 2-byte count) that is repeated count times
+// after a header, so main files far beyond libFuzzer's usual input length reach the capacity
+// limit of 1510 records.
+#ifndef KELVO_FUZZ_TILE
+#define KELVO_FUZZ_TILE 0
+#endif
+// KELVO_FUZZ_ARCHIVE: the input lies in the archive folder of October (Roll/Kv9_10), beside a
+// small data set; the document views that month and comes back before saving.
+#ifndef KELVO_FUZZ_ARCHIVE
+#define KELVO_FUZZ_ARCHIVE 0
 #endif
 
 namespace fs = std::filesystem;
@@ -134,27 +146,19 @@ Bytes v7MainFile()
     return f;
 }
 
-bool writeFile(const fs::path& path, const uint8_t* data, size_t size)
+// An empty folder on disk behind the in-memory files: made once, never written.
+const fs::path& emptyFolder()
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
-// tmpfs when there is one: every save fsyncs each file, which a disk makes slow.
-fs::path makeFolder()
-{
-    std::string base = "/tmp";
-    if (const char* t = std::getenv("TMPDIR"); t && *t)
-        base = t;
-    else if (::access("/dev/shm", W_OK) == 0)
-        base = "/dev/shm";
-    std::string tmpl = base + "/kelvo-fuzz-XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        return {};
-    return tmpl;
+    static const fs::path dir = [] {
+        std::string base = "/tmp";
+        if (const char* t = std::getenv("TMPDIR"); t && *t)
+            base = t;
+        std::string tmpl = base + "/kelvo-fuzz-XXXXXX";
+        if (!::mkdtemp(tmpl.data()))
+            return fs::path();
+        return fs::path(tmpl);
+    }();
+    return dir;
 }
 
 [[noreturn]] void fail(const char* what)
@@ -163,50 +167,114 @@ fs::path makeFolder()
     std::abort();
 }
 
+// What a document holds, with remarks compared by text (their table indexes may change when the
+// remark file is compacted).
+struct CDocImage {
+    std::vector<std::vector<uint8_t>> records;
+    std::vector<std::string> remarks;
+    std::vector<uint8_t> monthTable;
+    int appointments = 0;
+    int groups = 0;
+    bool operator==(const CDocImage&) const = default;
+};
+
+CDocImage imageOf(const kelvo::CKelvoDoc& doc)
+{
+    constexpr size_t kRemarkWords = 600;
+    CDocImage im;
+    for (int i = 0; i < doc.count(); ++i) {
+        const kelvo::CRecord& r = doc.record(i);
+        std::vector<uint8_t> b(r.data(), r.data() + kRec);
+        if (i > 0) {
+            for (int m = 0; m < 12; ++m)
+                for (int p = 0; p < 2; ++p) {
+                    const uint16_t w = r.word(kelvo::field::Remark, m, p);
+                    im.remarks.push_back(w > 0 && w < doc.remarks().size() ? doc.remarks().at(w).text() : std::string());
+                }
+            std::fill(b.begin() + kRemarkWords, b.begin() + kRemarkWords + 72, 0);
+        }
+        im.records.push_back(std::move(b));
+    }
+    for (int m = 0; m < 12; ++m)
+        for (int p = 0; p < 2; ++p)
+            for (int t = 0; t < 4; ++t)
+                for (int u = 0; u < 9; ++u) {
+                    const uint16_t v = doc.monthTable().value(m, p, t, u);
+                    im.monthTable.push_back(static_cast<uint8_t>(v));
+                    im.monthTable.push_back(static_cast<uint8_t>(v >> 8));
+                }
+    im.appointments = doc.appointments().size();
+    im.groups = doc.groups().count();
+    return im;
+}
+
 } // namespace
 
+// The input becomes the file in an in-memory data folder (no file is written per run); the data
+// set is opened and saved into memory, then opened again from what was saved: it must open and
+// hold the same document.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fs::path dir = makeFolder();
-    if (dir.empty())
+    if (emptyFolder().empty())
         fail("cannot create a temporary folder");
-    if (KELVO_FUZZ_V7) {
-        const Bytes v7 = v7MainFile();
-        writeFile(dir / "tdat7.bin", v7.data(), v7.size());
+    auto files = std::make_shared<kelvo::CPendingFiles>();
+    if (KELVO_FUZZ_V7)
+        files->put("tdat7.bin", v7MainFile());
+    if (KELVO_FUZZ_PERSONS)
+        files->put("tdat9.bin", mainFileWithPersons());
+    if (KELVO_FUZZ_TILE) {
+        Bytes main = mainFileWithPersons();
+        main.resize(kRec); // the header
+        const size_t count = size >= 2 ? static_cast<size_t>(data[0] | (data[1] << 8)) % 1700 : 0;
+        Bytes record(kRec, 0);
+        for (size_t i = 2; i < size && i - 2 < kRec; ++i)
+            record[i - 2] = data[i];
+        for (size_t i = 0; i < count; ++i) {
+            putU16(record, kId, static_cast<uint16_t>(100 + i));
+            main.insert(main.end(), record.begin(), record.end());
+        }
+        files->put("tdat9.bin", std::move(main));
+    } else if (KELVO_FUZZ_ARCHIVE) {
+        files->setCoversSubfolders(true);
+        files->put("tdat9.bin", mainFileWithPersons());
+        files->put("Roll/Kv9_10/tdat9.bin", mainFileWithPersons());
+        files->put(std::string("Roll/Kv9_10/") + KELVO_FUZZ_FILE, Bytes(data, data + size));
+    } else {
+        files->put(KELVO_FUZZ_FILE, Bytes(data, data + size));
     }
-    if (KELVO_FUZZ_PERSONS) {
-        const Bytes main = mainFileWithPersons();
-        writeFile(dir / "tdat9.bin", main.data(), main.size());
-    }
-    if (!writeFile(dir / KELVO_FUZZ_FILE, data, size))
-        fail("cannot write the input file");
 
     CDefaultPrompter prompter;
     const kelvo::CFixedClock clock(kelvo::CDate{2026, 12, 12});
 
-    bool firstOpened = false;
-    int firstCount = 0;
+    CDocImage saved;
+    bool savedOk = false;
     {
         kelvo::CKelvoDoc doc(prompter, clock);
-        firstOpened = doc.open(dir);
-        if (firstOpened) {
-            firstCount = doc.count();
-            doc.saveAll();
+        doc.setMemoryFiles(files);
+        if (doc.open(emptyFolder())) {
+            if (KELVO_FUZZ_ARCHIVE) {
+                doc.enterPreviousMonth(1);
+                if (!doc.previousMonthView() || doc.saveAll() != true)
+                    fail("the archive view is not a read-only view");
+                doc.leavePreviousMonth();
+            }
+            doc.setModified();
+            savedOk = doc.saveAll();
+            if (savedOk)
+                saved = imageOf(doc);
         }
         doc.close();
     }
+    if (!savedOk)
+        return 0; // refused (damaged input, read-only): nothing was saved over it
     {
         kelvo::CKelvoDoc doc(prompter, clock);
-        const bool opened = doc.open(dir);
-        // Whatever the first document made of the input, it must open again with every person.
-        if (firstOpened && !opened)
+        doc.setMemoryFiles(files);
+        if (!doc.open(emptyFolder()))
             fail("the saved data set does not open again");
-        if (firstOpened && doc.count() != firstCount)
-            fail("the saved data set lost or gained records");
+        if (!(imageOf(doc) == saved))
+            fail("open -> save -> open changed the document");
         doc.close();
     }
-
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return 0;
 }

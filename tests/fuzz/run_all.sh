@@ -27,8 +27,8 @@ fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 
-# The targets make a folder per input and save into it; a crash leaves its folder behind, so
-# they all go into one scratch folder (on tmpfs when there is one) removed at the end.
+# The targets work in memory; the one empty folder each makes goes into a scratch folder
+# removed at the end.
 scratchBase=/tmp
 [ -w /dev/shm ] && scratchBase=/dev/shm
 TMPDIR=$(mktemp -d "$scratchBase/kelvo-fuzz-run.XXXXXX") || exit 2
@@ -46,7 +46,10 @@ for exe in "${targets[@]}"; do
         cp -n "$seeds/$name"/* "$corpus"/ 2>/dev/null
     fi
 
-    "$exe" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=20 -print_final_stats=1 \
+    # Main files get room for a few dozen records, beyond the 8192 bytes of the other inputs.
+    maxlen=8192
+    case $name in fuzz_tdat9_bin | fuzz_tdat9_bin_archive) maxlen=40000 ;; esac
+    "$exe" "$corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout=20 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" >"$log" 2>&1
     status=$?
 
@@ -60,5 +63,8 @@ for exe in "${targets[@]}"; do
         echo "    log: $log"
         exit 1
     fi
-    printf '%-22s ok: %s runs in %ss, cov %s, corpus %s files\n' "$name" "${runs:-?}" "$seconds" "${cov:-?}" "$files"
+    rate=$(( ${runs:-0} / (seconds > 0 ? seconds : 1) ))
+    slow=""
+    [ "$rate" -lt 10000 ] && slow=" (below 10000/s)"
+    printf '%-26s ok: %s runs in %ss = %s/s%s, cov %s, corpus %s files\n' "$name" "${runs:-?}" "$seconds" "$rate" "$slow" "${cov:-?}" "$files"
 done

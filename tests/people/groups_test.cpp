@@ -326,7 +326,7 @@ TEST_F(Groups, CircuitOverseer)
 TEST_F(Groups, ClearingAnOverseerAsksBeforeLaterGroupsBecomeUndefined)
 {
     openCongregation(); // four groups; group 2 holds the servant, group 4 the overseer Aino Aho
-    doc->record(indexOf(103)).u8(field::group, 4);
+    doc->record(indexOf(103)).setU8(field::group, 4);
     CGroupTable& t = doc->groups();
     const auto before = t.raw();
 

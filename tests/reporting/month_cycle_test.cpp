@@ -229,7 +229,9 @@ TEST_F(MonthCycle, InitialiseEmptiesTheSlotAndCarriesPioneersForward)
     EXPECT_EQ(doc->attendance().week(0, 0, 11, 2), 0);
     EXPECT_TRUE(doc->modified());
 
-    // The active person's remark is emptied in the file at once; the student's text stays.
+    // The active person's remark is emptied with the next Save all (never half a save); the
+    // student's text stays.
+    ASSERT_TRUE(doc->saveAll());
     const auto remarks = dir.read("remark9.dat");
     ASSERT_GE(remarks.size(), 3u * 48);
     EXPECT_EQ(remarks[48], 0);

@@ -1,0 +1,76 @@
+// The record card, the look-back reports, the lists and the labels over arbitrary records: the
+// input is cut into 816-byte person records (dates, statuses, month slots as they come) and
+// every routine of these families is laid out on the recording canvas. Works in memory.
+#include "reports/list_window.hpp"
+#include "reports/record_card.hpp"
+#include "reports/recording_canvas.hpp"
+#include "reports/report_kinds.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+using namespace kelvo;
+
+namespace {
+
+class CSilentPrompter : public CPrompter {
+public:
+    void message(std::string_view, Icon) override {}
+    Answer ask(std::string_view, Buttons, Answer d, Icon) override { return d; }
+    bool askPassword(std::string_view, std::string_view) override { return false; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CSilentPrompter prompter;
+    static const CFixedClock clock(CDate{2026, 12, 12});
+    CKelvoDoc doc(prompter, clock);
+    doc.append(makeHeaderRecord());
+    for (size_t off = 0; off + kRecordSize <= size && doc.count() < 40; off += kRecordSize) {
+        CRecord r;
+        std::memcpy(r.data(), data + off, kRecordSize);
+        r.setList(static_cast<uint8_t>(r.list() % 4));
+        doc.append(r);
+    }
+    doc.rebuildIndexes();
+
+    const int kinds[] = {5, 7, 8, 9, 10, 11, 20, 30, 38, 39, 40, 42, 43, 44, 45, 46, 47, 48, 50, 53, 60, 62,
+                         63, 70, 71, 73, 74, 80, 84, 90, 95, 96, 100, 120};
+    CReportFonts fonts = defaultReportFonts(true, 0);
+    for (int kind : kinds) {
+        CViewState view;
+        view.kind = kind;
+        view.mode = 2;
+        view.labelAll = kind == 30 && size % 2;
+        for (int i = 1; i < doc.count(); ++i) {
+            view.labelRecords.push_back(i);
+            view.formRecords.push_back(i);
+        }
+        view.labelFirst = size % 23;
+        CRecordingCanvas canvas(300, 300);
+        CReportContext ctx(doc, canvas, view, fonts);
+        canvas.setPageLength(ctx.pageLengthUnits());
+        drawReport(ctx);
+    }
+    for (int i = 1; i < doc.count(); ++i) {
+        CRecordingCanvas canvas(300, 300);
+        CCardOptions o;
+        o.view = static_cast<CardView>(i % 3);
+        o.twentyFour = i % 2;
+        drawRecordCard(canvas, doc, i, o);
+    }
+    CListWindowModel model(doc);
+    for (int k : model.kinds()) {
+        model.setKind(k);
+        for (size_t c = 0; c < model.choices().size() || c == 0; ++c) {
+            model.setChoice(static_cast<int>(c));
+            for (const auto& line : model.lines())
+                (void)model.contact(line.record);
+        }
+    }
+    return 0;
+}
