@@ -40,6 +40,7 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerExportCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerSummaryCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out);
 
 // The subcommand `name` of parent, made when no subsystem has made it yet ("export", "import",
 // "person" and "backup" gather subcommands from several files).

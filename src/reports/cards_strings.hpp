@@ -7,4 +7,10 @@ namespace kelvo::txt {
 
 inline constexpr std::string_view kNoPublishersInScope = "Ei julistajia tässä valinnassa."; // own
 
+inline constexpr std::string_view kNoGroups = "Kenttäpalvelusryhmiä ei ole määritelty."; // own
+
+inline constexpr std::string_view kNoLabels = "Tarroja ei ole valittu."; // own
+
+inline constexpr std::string_view kNoForms = "Lomakkeita ei ole valittu."; // own
+
 } // namespace kelvo::txt

@@ -124,7 +124,7 @@ private:
     }
     void text(int x, int y, const std::string& s, Align a = Align::Left)
     {
-        if (!dry_ && c_.bandVisible(y, y + row_ * 2))
+        if (!dry_ && !s.empty() && c_.bandVisible(y, y + row_ * 2))
             c_.text(x, y, s, a);
     }
     void box(int x, int y, bool ticked)

@@ -167,7 +167,7 @@ void CListWindowModel::setKind(int kind)
     kind_ = std::clamp(kind, 0, kLwKindCount - 1);
     choice_ = kind_ == kLwNoReport ? doc_.reportMonthIndex() : 0;
     if (kind_ == kLwInactive)
-        choice_ = 5; // "Kaikki"
+        choice_ = 4; // "Kaikki"
     else if (kind_ == kLwMoved)
         choice_ = 2;
 }

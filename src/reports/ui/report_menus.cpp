@@ -87,7 +87,7 @@ void addReportMenus(QMainWindow* frame, CKelvoView* view, CKelvoDoc& doc)
                 {"&Tienraivaajat", 7, false},
                 {"&Vanhimmat", 8, false},
                 {"&Avustavat palvelijat", 9, false},
-                {"Ka&stetut veljet", 10, false}});
+                {"Kastetut v&eljet", 10, false}});
     addOtherGroupEntry(averages, view, doc, 11);
 
     addEntries(reports, view, {{"&Tilastot", 20, false}});

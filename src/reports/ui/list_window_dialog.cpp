@@ -1,0 +1,272 @@
+#include "reports/ui/list_window_dialog.hpp"
+
+#include "base/platform.hpp"
+#include "base/ui/qt_platform.hpp"
+#include "reports/reports_strings.hpp"
+#include "store/group_rules.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kelvo {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The printer the window prints on; kept for the run so "Tulostimen asetukset" sticks.
+QPrinter& listPrinter()
+{
+    static std::unique_ptr<QPrinter> printer;
+    if (!printer)
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+} // namespace
+
+CListWindowDialog::CListWindowDialog(const CKelvoDoc& doc, CPrompter& prompter, CMailer& mailer, CDialer& dialer,
+                                     int kind, QWidget* parent)
+    : QDialog(parent), doc_(doc), prompter_(prompter), mailer_(mailer), dialer_(dialer), model_(doc)
+{
+    setObjectName(QStringLiteral("listWindow"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* kindLabel = new QLabel(QStringLiteral("L&uettelo:"), this);
+    kinds_ = new QComboBox(this);
+    kindLabel->setBuddy(kinds_);
+    kindList_ = model_.kinds();
+    for (int k : kindList_)
+        kinds_->addItem(q(CListWindowModel::kindText(doc, k)));
+    auto* choiceLabel = new QLabel(QStringLiteral("&Valinta:"), this);
+    choices_ = new QComboBox(this);
+    choiceLabel->setBuddy(choices_);
+    top->addWidget(kindLabel);
+    top->addWidget(kinds_, 2);
+    top->addWidget(choiceLabel);
+    top->addWidget(choices_, 1);
+    layout->addLayout(top);
+
+    auto* middle = new QHBoxLayout;
+    auto* groupBox = new QVBoxLayout;
+    auto* groupLabel = new QLabel(QStringLiteral("&Ryhmä:"), this);
+    groups_ = new QListWidget(this);
+    groupLabel->setBuddy(groups_);
+    groups_->addItem(QStringLiteral("Kaikki ryhmät"));
+    for (int g = 1; g <= doc.groups().count(); ++g)
+        groups_->addItem(q(groupDisplayName(doc.groups(), g)));
+    groups_->setCurrentRow(0);
+    groups_->setMaximumWidth(200);
+    groupBox->addWidget(groupLabel);
+    groupBox->addWidget(groups_);
+    middle->addLayout(groupBox);
+    auto* resultBox = new QVBoxLayout;
+    auto* resultLabel = new QLabel(QStringLiteral("&Julistajat:"), this);
+    results_ = new QListWidget(this);
+    resultLabel->setBuddy(results_);
+    resultBox->addWidget(resultLabel);
+    resultBox->addWidget(results_);
+    middle->addLayout(resultBox, 1);
+    layout->addLayout(middle, 1);
+
+    status_ = new QLabel(this);
+    layout->addWidget(status_);
+    auto* contact = new QHBoxLayout;
+    action_ = new QPushButton(this);
+    next_ = new QPushButton(QStringLiteral(">>>"), this);
+    contact->addWidget(action_, 1);
+    contact->addWidget(next_);
+    layout->addLayout(contact);
+
+    auto* buttons = new QHBoxLayout;
+    auto* print = new QPushButton(QStringLiteral("&Tulosta"), this);
+    auto* setup = new QPushButton(QStringLiteral("Tulostimen &asetukset"), this);
+    copy_ = new QPushButton(QStringLiteral("&Kopioi leikepöydälle"), this);
+    auto* done = new QPushButton(QStringLiteral("Va&lmis"), this);
+    for (QPushButton* b : {action_, next_, print, setup, copy_})
+        b->setAutoDefault(false);
+    done->setDefault(true);
+    buttons->addWidget(print);
+    buttons->addWidget(setup);
+    buttons->addWidget(copy_);
+    buttons->addStretch();
+    buttons->addWidget(done);
+    layout->addLayout(buttons);
+
+    connect(kinds_, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    connect(choices_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) {
+            model_.setChoice(i);
+            refresh();
+        }
+    });
+    connect(groups_, &QListWidget::currentRowChanged, this, [this](int row) {
+        model_.setGroup(row < 0 ? 0 : row);
+        refresh();
+    });
+    connect(results_, &QListWidget::currentRowChanged, this, [this] { updateContact(); });
+    connect(action_, &QPushButton::clicked, this, [this] { act(); });
+    connect(next_, &QPushButton::clicked, this, [this] {
+        ++number_;
+        updateContact();
+    });
+    connect(print, &QPushButton::clicked, this, [this] { printList(); });
+    connect(setup, &QPushButton::clicked, this, [this] {
+        QPageSetupDialog dialog(&listPrinter(), this);
+        dialog.exec();
+    });
+    connect(copy_, &QPushButton::clicked, this, [this] { copyToClipboard(); });
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+
+    int row = 0;
+    for (size_t k = 0; k < kindList_.size(); ++k)
+        if (kindList_[k] == kind)
+            row = static_cast<int>(k);
+    if (kinds_->currentIndex() == row)
+        kindChanged();
+    else
+        kinds_->setCurrentIndex(row);
+    resize(720, 520);
+}
+
+void CListWindowDialog::kindChanged()
+{
+    const int row = kinds_->currentIndex();
+    if (row < 0 || row >= static_cast<int>(kindList_.size()))
+        return;
+    model_.setKind(kindList_[static_cast<size_t>(row)]);
+    const QSignalBlocker block(choices_);
+    choices_->clear();
+    for (const auto& c : model_.choices())
+        choices_->addItem(q(c));
+    choices_->setCurrentIndex(model_.choice());
+    choices_->setEnabled(choices_->count() > 0);
+    groups_->setEnabled(model_.groupChooser());
+    model_.setGroup(model_.groupChooser() ? std::max(0, groups_->currentRow()) : 0);
+    copy_->setVisible(model_.copyOffered());
+    refresh();
+}
+
+void CListWindowDialog::refresh()
+{
+    const auto lines = model_.lines();
+    results_->clear();
+    shown_.clear();
+    for (const auto& l : lines) {
+        results_->addItem(q(l.text()));
+        shown_.push_back(l.record);
+    }
+    setWindowTitle(q(model_.caption(lines.size())));
+    status_->setText(q(model_.statusLine()));
+    number_ = 0;
+    updateContact();
+}
+
+void CListWindowDialog::updateContact()
+{
+    if (!model_.contactOffered()) {
+        action_->hide();
+        next_->hide();
+        return;
+    }
+    const int row = results_->currentRow();
+    const int record = row >= 0 && row < static_cast<int>(shown_.size()) ? shown_[static_cast<size_t>(row)] : 0;
+    contact_ = model_.contact(record);
+    action_->setVisible(contact_.present);
+    next_->setVisible(contact_.present && model_.nextNumberShown(contact_));
+    action_->setText(q(model_.actionText(contact_, number_)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    action_->setEnabled(model_.actionEnabled(contact_));
+}
+
+void CListWindowDialog::act()
+{
+    if (!contact_.present)
+        return;
+    if (model_.dialling())
+        model_.call(contact_, number_, dialer_, prompter_);
+    else
+        model_.sendReminder(contact_, mailer_, prompter_);
+}
+
+void CListWindowDialog::copyToClipboard() { QApplication::clipboard()->setText(q(model_.clipboardText())); }
+
+bool CListWindowDialog::printList()
+{
+    if (QPrinterInfo::availablePrinters().isEmpty() && listPrinter().outputFormat() != QPrinter::PdfFormat) {
+        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
+        return false;
+    }
+    QPrinter& printer = listPrinter();
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
+        return false;
+    }
+    // The caption as the title, then the lines with their tab columns at fixed stops.
+    const int dpi = printer.resolution();
+    const int left = dpi / 2, top = dpi / 2;
+    const QRect page = printer.pageLayout().paintRectPixels(dpi);
+    QFont title(QStringLiteral("Liberation Sans"));
+    title.setPixelSize(dpi * 16 / 72);
+    title.setBold(true);
+    QFont body(QStringLiteral("Liberation Sans"));
+    body.setPixelSize(dpi * 10 / 72);
+    const int row = QFontMetrics(body, &printer).height() + dpi / 30;
+    const auto lines = model_.lines();
+    int y = top;
+    auto header = [&] {
+        painter.setFont(title);
+        painter.drawText(left, y + QFontMetrics(title, &printer).ascent(), q(model_.caption(lines.size())));
+        y += QFontMetrics(title, &printer).height() + dpi / 10;
+        painter.setFont(body);
+        if (!model_.statusLine().empty()) {
+            painter.drawText(left, y + QFontMetrics(body, &printer).ascent(), q(model_.statusLine()));
+            y += row;
+        }
+        y += row / 2;
+    };
+    header();
+    for (const auto& l : lines) {
+        if (y + row > page.height() - dpi / 2) {
+            printer.newPage();
+            y = top;
+            header();
+        }
+        int x = left;
+        for (size_t c = 0; c < l.columns.size(); ++c) {
+            painter.drawText(x, y + QFontMetrics(body, &printer).ascent(), q(l.columns[c]));
+            x = left + (c == 0 ? dpi * 3 : dpi * 3 + static_cast<int>(c) * dpi * 3 / 4);
+        }
+        y += row;
+    }
+    painter.end();
+    return true;
+}
+
+void openListWindow(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, int kind)
+{
+    CQtMailer mailer;
+    CQtDialer dialer;
+    CListWindowDialog dialog(doc, prompter, mailer, dialer, kind, parent);
+    dialog.exec();
+}
+
+} // namespace kelvo

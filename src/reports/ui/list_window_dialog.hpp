@@ -1,0 +1,66 @@
+#pragma once
+// The list window of "&Näytä": the selections, the result list, printing, copying, and the
+// reminder mail or call of the no-report and irregular lists.
+#include "reports/list_window.hpp"
+
+#include <QDialog>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace kelvo {
+
+class CKelvoDoc;
+class CPrompter;
+class CMailer;
+class CDialer;
+
+class CListWindowDialog : public QDialog {
+    Q_OBJECT
+public:
+    CListWindowDialog(const CKelvoDoc& doc, CPrompter& prompter, CMailer& mailer, CDialer& dialer, int kind,
+                      QWidget* parent = nullptr);
+    CListWindowModel& model() { return model_; }
+    QComboBox* kinds() const { return kinds_; }
+    QComboBox* choices() const { return choices_; }
+    QListWidget* groups() const { return groups_; }
+    QListWidget* results() const { return results_; }
+    QPushButton* actionButton() const { return action_; }
+    QPushButton* nextButton() const { return next_; }
+    QPushButton* copyButton() const { return copy_; }
+    QLabel* status() const { return status_; }
+    void copyToClipboard();
+    bool printList();
+
+private:
+    void kindChanged();
+    void refresh();
+    void updateContact();
+    void act();
+
+    const CKelvoDoc& doc_;
+    CPrompter& prompter_;
+    CMailer& mailer_;
+    CDialer& dialer_;
+    CListWindowModel model_;
+    std::vector<int> kindList_;
+    std::vector<int> shown_;
+    CListContact contact_;
+    int number_ = 0;
+    QComboBox* kinds_;
+    QComboBox* choices_;
+    QListWidget* groups_;
+    QListWidget* results_;
+    QLabel* status_;
+    QPushButton* action_;
+    QPushButton* next_;
+    QPushButton* copy_;
+};
+
+void openListWindow(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, int kind);
+
+} // namespace kelvo

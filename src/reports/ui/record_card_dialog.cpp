@@ -1,0 +1,384 @@
+#include "reports/ui/record_card_dialog.hpp"
+
+#include "base/codec.hpp"
+#include "base/platform.hpp"
+#include "reporting/ui/history_dialog.hpp"
+#include "reports/lookback.hpp"
+#include "reports/page_engine.hpp"
+#include "reports/qt/card_printing.hpp"
+#include "reports/qt/qt_canvas.hpp"
+#include "reports/reports_strings.hpp"
+#include "reports/ui/report_settings_dialogs.hpp"
+#include "store/group_rules.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <QCheckBox>
+#include <algorithm>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelvo {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+// --- Publisher chooser ---
+
+CPublisherChooserDialog::CPublisherChooserDialog(const CKelvoDoc& doc, const QString& title, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    setObjectName(QStringLiteral("publisherChooser"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("&Julistajat:"), this);
+    list_ = new QListWidget(this);
+    label->setBuddy(list_);
+    for (int i : doc.listIndexes(kListActive)) {
+        auto* item = new QListWidgetItem(q(cp1252ToUtf8(doc.displayName(i))), list_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        records_.push_back(i);
+    }
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+    // Space ticks the current entry; Enter confirms.
+    auto* all = new QPushButton(QStringLiteral("&Valitse kaikki"), this);
+    auto* none = new QPushButton(QStringLiteral("&Tyhjennä"), this);
+    connect(all, &QPushButton::clicked, this, [this] {
+        for (int k = 0; k < list_->count(); ++k)
+            list_->item(k)->setCheckState(Qt::Checked);
+    });
+    connect(none, &QPushButton::clicked, this, [this] {
+        for (int k = 0; k < list_->count(); ++k)
+            list_->item(k)->setCheckState(Qt::Unchecked);
+    });
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Peruuta"));
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(all);
+    row->addWidget(none);
+    row->addStretch();
+    layout->addWidget(label);
+    layout->addWidget(list_);
+    layout->addLayout(row);
+    layout->addWidget(box);
+    resize(360, 480);
+}
+
+std::vector<int> CPublisherChooserDialog::chosen() const
+{
+    std::vector<int> out;
+    for (int k = 0; k < list_->count(); ++k)
+        if (list_->item(k)->checkState() == Qt::Checked)
+            out.push_back(records_[static_cast<size_t>(k)]);
+    return out;
+}
+
+// --- First label ---
+
+CFirstLabelDialog::CFirstLabelDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Valitse aloitustarra"));
+    setObjectName(QStringLiteral("firstLabel"));
+    auto* grid = new QGridLayout(this);
+    for (int p = 0; p < 20; ++p) {
+        auto* b = new QPushButton(QString::number(p + 1), this);
+        b->setAutoDefault(false);
+        // Left column odd positions, right column even.
+        grid->addWidget(b, p / 2, p % 2);
+        connect(b, &QPushButton::clicked, this, [this, p] {
+            position_ = p;
+            accept();
+        });
+        buttons_.push_back(b);
+    }
+    auto* cancel = new QPushButton(QStringLiteral("&Peruuta"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    grid->addWidget(cancel, 10, 0, 1, 2);
+    buttons_.front()->setDefault(true);
+    buttons_.front()->setFocus();
+}
+
+bool chooseLabels(QWidget* parent, const CKelvoDoc& doc, CViewState& view)
+{
+    CPublisherChooserDialog chooser(doc, QStringLiteral("Valitse tarrat"), parent);
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    const std::vector<int> chosen = chooser.chosen();
+    if (chosen.empty())
+        return false;
+    int first = 0;
+    if (chosen.size() <= 20) {
+        CFirstLabelDialog position(parent);
+        if (position.exec() != QDialog::Accepted)
+            return false;
+        first = position.position();
+    }
+    view.labelAll = false;
+    view.labelRecords = chosen;
+    view.labelFirst = first;
+    return true;
+}
+
+bool chooseEmergencyForms(QWidget* parent, const CKelvoDoc& doc, CViewState& view)
+{
+    CPublisherChooserDialog chooser(doc, QStringLiteral("Valitse hätäyhteystieto lomakkeet"), parent);
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    view.formRecords = chooser.chosen();
+    return true;
+}
+
+// --- Card preview ---
+
+CCardPreview::CCardPreview(const CKelvoDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc)
+{
+    setObjectName(QStringLiteral("cardPreview"));
+    setMinimumSize(360, 460);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void CCardPreview::showCard(int record, const CCardOptions& options)
+{
+    record_ = record;
+    options_ = options;
+    update();
+}
+
+void CCardPreview::paintEvent(QPaintEvent*)
+{
+    if (record_ <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Lay the card out for a 96-dpi sheet of 8.5 x 11 inches and scale it into the widget.
+    constexpr int kDpi = 96;
+    const double scale = std::min(width() / (8.5 * kDpi), height() / (11.0 * kDpi));
+    painter.scale(scale, scale);
+    CQtCanvas canvas(&painter, this, kDpi, kDpi, kDpi, kDpi, false);
+    drawRecordCard(canvas, doc_, record_, options_);
+}
+
+// --- The dialog ---
+
+CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidget* parent)
+    : QDialog(parent), doc_(doc), prompter_(prompter)
+{
+    setWindowTitle(QStringLiteral("Julistajakortti"));
+    setObjectName(QStringLiteral("recordCard"));
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* listLabel = new QLabel(QStringLiteral("&Julistajat:"), this);
+    list_ = new QListWidget(this);
+    listLabel->setBuddy(list_);
+    scopeButton_ = new QPushButton(this);
+    left->addWidget(listLabel);
+    left->addWidget(list_, 1);
+    left->addWidget(scopeButton_);
+    layout->addLayout(left, 1);
+
+    preview_ = new CCardPreview(doc, this);
+    layout->addWidget(preview_, 3);
+
+    auto* buttons = new QVBoxLayout;
+    auto* printOne = new QPushButton(QStringLiteral("&Tulosta tämä kortti"), this);
+    auto* printChosen = new QPushButton(QStringLiteral("Tulosta &valitut raportit..."), this);
+    auto* active = new QPushButton(QStringLiteral("&Aktiivinen tiedosto (PDF)"), this);
+    auto* irregular = new QPushButton(QStringLiteral("&Epäsäännöllinen (PDF)"), this);
+    view_ = new QPushButton(this);
+    twentyFour_ = new QCheckBox(QStringLiteral("&24 kk"), this);
+    previous_ = new QCheckBox(QStringLiteral("&Edellinen palvelusvuosi"), this);
+    auto* settings = new QPushButton(QStringLiteral("A&setukset"), this);
+    auto* history = new QPushButton(QStringLiteral("&Historia"), this);
+    auto* close = new QPushButton(QStringLiteral("S&ulje"), this);
+    printer_ = new QLabel(this);
+    printer_->setWordWrap(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{printOne, printChosen, active, irregular, view_, twentyFour_,
+                                                      previous_, settings, history})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    buttons->addWidget(printer_);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    for (QPushButton* b : {printOne, printChosen, active, irregular, view_, settings, history, close, scopeButton_})
+        b->setAutoDefault(false);
+
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    QString printerName = def.isNull() ? QStringLiteral("(ei kirjoitinta)") : def.printerName().left(50);
+    printer_->setText(QStringLiteral("Kirjoitin: ") + printerName + QStringLiteral("\nPDF-tiedostot tallentuvat aina."));
+
+    connect(list_, &QListWidget::currentRowChanged, this, [this] { refresh(); });
+    connect(scopeButton_, &QPushButton::clicked, this, [this] { cycleScope(); });
+    connect(view_, &QPushButton::clicked, this, [this] { cycleView(); });
+    connect(twentyFour_, &QCheckBox::toggled, this, [this](bool on) {
+        options_.twentyFour = on;
+        refresh();
+    });
+    connect(previous_, &QCheckBox::toggled, this, [this](bool on) {
+        options_.previousYear = on;
+        refresh();
+    });
+    connect(printOne, &QPushButton::clicked, this, [this] {
+        if (const int r = currentRecord())
+            printCards({r}, false, q(cp1252ToUtf8(doc_.displayName(r))));
+    });
+    connect(printChosen, &QPushButton::clicked, this, [this] {
+        CPublisherChooserDialog chooser(doc_, QStringLiteral("Valitse tulostettavat kortit"), this);
+        if (chooser.exec() == QDialog::Accepted && !chooser.chosen().empty())
+            printCards(chooser.chosen(), true, QStringLiteral("Pub Records"));
+    });
+    connect(active, &QPushButton::clicked, this, [this] { saveCardsPdf(doc_.listIndexes(kListActive)); });
+    connect(irregular, &QPushButton::clicked, this, [this] {
+        std::vector<int> records;
+        for (int i : doc_.listIndexes(kListActive))
+            if (irregularMonths(doc_, doc_.record(i)) != 0)
+                records.push_back(i);
+        if (records.empty())
+            prompter_.message("Epäsäännöllisiä julistajia ei ole.");
+        else
+            saveCardsPdf(records);
+    });
+    connect(settings, &QPushButton::clicked, this, [this] {
+        if (editCardSettings(this, doc_))
+            refresh();
+    });
+    connect(history, &QPushButton::clicked, this, [this] {
+        if (const int r = currentRecord()) {
+            openHistoryEditor(this, doc_, prompter_, r);
+            refresh();
+        }
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    options_.tallPaper = !def.isNull() && def.defaultPageSize().id() == QPageSize::A4;
+    fillList();
+    refresh();
+    list_->setFocus();
+    resize(1000, 720);
+}
+
+int CRecordCardDialog::currentRecord() const
+{
+    const int row = list_->currentRow();
+    return row >= 0 && row < static_cast<int>(records_.size()) ? records_[static_cast<size_t>(row)] : 0;
+}
+
+void CRecordCardDialog::fillList()
+{
+    const int keep = currentRecord();
+    records_.clear();
+    list_->clear();
+    for (int i : doc_.listIndexes(kListActive)) {
+        if (scope_ != 0 && doc_.record(i).u8(field::group) != scope_)
+            continue;
+        records_.push_back(i);
+        list_->addItem(q(cp1252ToUtf8(doc_.displayName(i))));
+    }
+    int row = 0;
+    for (size_t k = 0; k < records_.size(); ++k)
+        if (records_[k] == keep)
+            row = static_cast<int>(k);
+    if (!records_.empty())
+        list_->setCurrentRow(row);
+    scopeButton_->setText(scope_ == 0 ? QStringLiteral("&Ryhmä: kaikki julistajat")
+                                      : QStringLiteral("&Ryhmä: ") + q(groupDisplayName(doc_.groups(), scope_)));
+}
+
+void CRecordCardDialog::cycleScope()
+{
+    const int groups = doc_.groups().count();
+    scope_ = groups == 0 ? 0 : (scope_ + 1) % (groups + 1);
+    fillList();
+    refresh();
+}
+
+void CRecordCardDialog::cycleView()
+{
+    options_.view = options_.view == CardView::ServiceYear ? CardView::LastSix
+                    : options_.view == CardView::LastSix   ? CardView::LastTwelve
+                                                           : CardView::ServiceYear;
+    refresh();
+}
+
+void CRecordCardDialog::refresh()
+{
+    const char* names[3] = {"Palvelusvuosi", "Viimeiset kuusi kk", "Viimeiset 12 kk"};
+    view_->setText(QStringLiteral("&Näkymä: ") + QString::fromUtf8(names[static_cast<int>(options_.view)]));
+    twentyFour_->setVisible(options_.view == CardView::LastTwelve);
+    previous_->setVisible(options_.view == CardView::ServiceYear && doc_.settings().onePerPage);
+    preview_->showCard(currentRecord(), options_);
+}
+
+bool CRecordCardDialog::printCards(const std::vector<int>& records, bool withDialog, const QString& documentName)
+{
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (def.isNull()) {
+        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
+        return false;
+    }
+    QPrinter printer(def, QPrinter::HighResolution);
+    printer.setDocName(documentName);
+    printer.setFullPage(true);
+    if (withDialog && !def.printerName().contains(QStringLiteral("PDF"))) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    CCardOptions o = options_;
+    o.tallPaper = printer.pageLayout().pageSize().id() == QPageSize::A4;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
+        return false;
+    }
+    paintCards(painter, &printer, printer.resolution(), printer.resolution(), doc_, records, o);
+    painter.end();
+    return true;
+}
+
+bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records)
+{
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Tallenna PDF-tiedostona"),
+                                                      QStringLiteral("julistajakortit.pdf"),
+                                                      QStringLiteral("PDF-tiedostot (*.pdf)"));
+    if (file.isEmpty())
+        return false;
+    std::string error;
+    if (!writeCardsPdf(file.toStdString(), doc_, records, options_, error)) {
+        prompter_.message(error, CPrompter::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void openRecordCards(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter)
+{
+    if (doc.listIndexes(kListActive).empty()) {
+        prompter.message("Seurakunnassa ei ole julistajia.");
+        return;
+    }
+    CRecordCardDialog dialog(doc, prompter, parent);
+    dialog.exec();
+}
+
+} // namespace kelvo

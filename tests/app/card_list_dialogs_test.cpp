@@ -1,0 +1,178 @@
+// The wiring of the record card dialog, the list window and the label choosers.
+#include "app/app_test_support.hpp"
+#include "reports/ui/list_window_dialog.hpp"
+#include "reports/ui/record_card_dialog.hpp"
+#include "reports/page_engine.hpp"
+#include "store/demo_congregation.hpp"
+#include "store/kelvo_doc.hpp"
+#include "support/test_support.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace kelvo;
+
+namespace {
+
+struct CCardFixture {
+    test::CTempFolder dir;
+    test::CScriptedPrompter prompter;
+    CFixedClock clock{CDate{2026, 3, 14}};
+    std::unique_ptr<CKelvoDoc> doc;
+
+    CCardFixture()
+    {
+        CDemoOptions opt;
+        opt.persons = 40;
+        std::string error;
+        const auto folder = dir.path() / "data";
+        if (!writeDemoCongregation(folder, opt, prompter, clock, &error))
+            qFatal("demo congregation: %s", error.c_str());
+        doc = std::make_unique<CKelvoDoc>(prompter, clock);
+        if (!doc->open(folder))
+            qFatal("the demo congregation did not open");
+    }
+};
+
+class CFakeMailer : public CMailer {
+public:
+    std::string to, result;
+    int sent = 0;
+    std::string sendMail(std::string_view t, std::string_view, std::string_view, std::string_view) override
+    {
+        to = t;
+        ++sent;
+        return result;
+    }
+};
+
+class CFakeDialer : public CDialer {
+public:
+    bool dial(std::string_view) override { return true; }
+};
+
+void onNextModal(std::function<void(QDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        act(dlg);
+    });
+}
+
+void shoot(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(folder + "/" + name + ".png");
+}
+
+} // namespace
+
+class CardListDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::installModalWatchdog(); }
+
+    void cardDialogListsPublishersAndCyclesItsViews()
+    {
+        CCardFixture f;
+        CRecordCardDialog dialog(*f.doc, f.prompter);
+        QCOMPARE(dialog.list()->count(), static_cast<int>(f.doc->listIndexes(kListActive).size()));
+        QCOMPARE(dialog.currentRecord(), f.doc->listIndexes(kListActive).front());
+        dialog.list()->setCurrentRow(3);
+        QCOMPARE(dialog.currentRecord(), f.doc->listIndexes(kListActive)[3]);
+        QVERIFY(dialog.viewButton()->text().contains(QStringLiteral("Palvelusvuosi")));
+        dialog.viewButton()->click();
+        QCOMPARE(dialog.options().view, CardView::LastSix);
+        dialog.viewButton()->click();
+        QCOMPARE(dialog.options().view, CardView::LastTwelve);
+        dialog.viewButton()->click();
+        QCOMPARE(dialog.options().view, CardView::ServiceYear);
+        dialog.show();
+        QVERIFY(test::mnemonicClashes(&dialog).isEmpty());
+        shoot(&dialog, "record-card");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void labelChooserAsksTheFirstPositionForTwentyOrFewer()
+    {
+        CCardFixture f;
+        CViewState view;
+        onNextModal([](QDialog* d) {
+            auto* chooser = qobject_cast<CPublisherChooserDialog*>(d);
+            QVERIFY(chooser);
+            chooser->list()->item(0)->setCheckState(Qt::Checked);
+            chooser->list()->item(2)->setCheckState(Qt::Checked);
+            onNextModal([](QDialog* d2) {
+                auto* pos = qobject_cast<CFirstLabelDialog*>(d2);
+                QVERIFY(pos);
+                pos->button(3)->click(); // position 4
+            });
+            chooser->accept();
+        });
+        QVERIFY(chooseLabels(nullptr, *f.doc, view));
+        QCOMPARE(view.labelRecords.size(), size_t(2));
+        QCOMPARE(view.labelFirst, 3);
+        QVERIFY(!view.labelAll);
+
+        onNextModal([](QDialog* d) { d->reject(); });
+        CViewState other;
+        QVERIFY(!chooseLabels(nullptr, *f.doc, other));
+        QVERIFY(other.labelRecords.empty());
+    }
+
+    void listWindowShowsTheSelectionAndMailsAReminder()
+    {
+        CCardFixture f;
+        CFakeMailer mailer;
+        CFakeDialer dialer;
+        CListWindowDialog dialog(*f.doc, f.prompter, mailer, dialer, kLwNoReport);
+        QVERIFY(dialog.windowTitle().startsWith(QStringLiteral("Ei raporttia")));
+        QCOMPARE(dialog.results()->count(), static_cast<int>(dialog.model().lines().size()));
+        QVERIFY(dialog.copyButton()->isVisibleTo(&dialog));
+        dialog.copyToClipboard();
+        QVERIFY(QApplication::clipboard()->text().startsWith(dialog.windowTitle()));
+
+        // The irregular list has no copy button; a month chooser is only for the no-report list.
+        dialog.kinds()->setCurrentIndex(1);
+        QCOMPARE(dialog.model().kind(), int(kLwIrregular));
+        QVERIFY(!dialog.copyButton()->isVisibleTo(&dialog));
+        QVERIFY(!dialog.choices()->isEnabled());
+
+        // A publisher with an address gets the mail button.
+        dialog.kinds()->setCurrentIndex(0);
+        for (int row = 0; row < dialog.results()->count(); ++row) {
+            dialog.results()->setCurrentRow(row);
+            if (dialog.actionButton()->isEnabled())
+                break;
+        }
+        if (dialog.actionButton()->isEnabled()) {
+            QVERIFY(dialog.actionButton()->text().startsWith(QStringLiteral("Sähköposti - ")));
+            dialog.actionButton()->click();
+            QCOMPARE(mailer.sent, 1);
+            mailer.result = "Unable to load mail system support.";
+            dialog.actionButton()->click();
+            QVERIFY(!f.prompter.messages.empty());
+        }
+        dialog.show();
+        QVERIFY(test::mnemonicClashes(&dialog).isEmpty());
+        shoot(&dialog, "list-window");
+    }
+};
+
+QTEST_MAIN(CardListDialogsTest)
+#include "card_list_dialogs_test.moc"

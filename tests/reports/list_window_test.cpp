@@ -1,0 +1,195 @@
+// The list window's selections, captions, clipboard text and contact action.
+#include "reports/list_window.hpp"
+
+#include "reports/cards_fixture.hpp"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+class ListWindow : public CCardsFixture {
+protected:
+    std::vector<std::string> texts(const CListWindowModel& m)
+    {
+        std::vector<std::string> out;
+        for (const auto& l : m.lines())
+            out.push_back(l.text());
+        return out;
+    }
+};
+
+class CRecordingMailer : public CMailer {
+public:
+    std::string to, subject, body, result;
+    std::string sendMail(std::string_view t, std::string_view s, std::string_view b, std::string_view) override
+    {
+        to = t;
+        subject = s;
+        body = b;
+        return result;
+    }
+};
+
+class CRecordingDialer : public CDialer {
+public:
+    std::string digits;
+    bool ok = true;
+    bool dial(std::string_view d) override
+    {
+        digits = d;
+        return ok;
+    }
+};
+
+} // namespace
+
+TEST_F(ListWindow, NoReportForAMonthLaterThanTheReportMonthReadsThePreviousYear)
+{
+    // Report month November 2026; December is December 2025 (parity 1).
+    auto& a = add("Anna", "Aho", 101);
+    shared(a, 11, 1); // reported December 2025
+    shared(a, 10, 0);
+    auto& b = add("Bo", "Berg", 102);
+    shared(b, 11, 0); // December 2024's slot is not the one asked for... parity 0 is 2026
+    text(b, 107, "111");
+    text(b, 122, "222");
+    auto& c = add("Cay", "Cee", 103);
+    text(c, 122, "333");
+    c.r.u8(off::group, 2);
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    EXPECT_EQ(m.choice(), 10); // the report month is preselected
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Bo Berg  (0)\t111\t222", "Cay Cee  (2)\t333"}));
+    m.setChoice(11);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Bo Berg  (0)\t111\t222", "Cay Cee  (2)\t333"}));
+    m.setGroup(2);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Cay Cee\t333"}));
+    EXPECT_EQ(m.caption(1), "Ei raporttia Marraskuu ( 1 )");
+}
+
+TEST_F(ListWindow, NoReportLeavesOutLateReportsCountedForTheMonth)
+{
+    auto& a = add("Anna", "Aho", 101);
+    a.byte(off::latemark, 9, 0, 11); // October's report entered late in November
+    add("Bo", "Berg", 102);
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    m.setChoice(9);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Bo Berg  (0)"}));
+}
+
+TEST_F(ListWindow, IrregularListsTheMissingMonthsWithAMarkForRemarks)
+{
+    auto& a = add("Anna", "Aho", 101);
+    for (int m : {5, 6, 7, 9, 10})
+        shared(a, m, 0); // missed September 2026
+    a.word(off::Remark, 8, 0, 1);
+    dir.write("remark9.dat", CRemarkFile().add("Sairas", 9, 0, 101).b.v);
+    auto& b = add("Bo", "Berg", 102);
+    for (int m = 5; m <= 10; ++m)
+        shared(b, m, 0);
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    m.setKind(kLwIrregular);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Anna Aho\tSyy!"}));
+}
+
+TEST_F(ListWindow, NewPublishersByPeriodWithTheirYearAndMonth)
+{
+    auto& a = add("Anna", "Aho", 101);
+    a.r.u8(off::status, 0x71).u8(off::statusyear, 0x71).u16(off::statusmonth, 26 * 12 + 6); // July 2026
+    auto& b = add("Bo", "Berg", 102);
+    b.r.u8(off::status, 0x31).u16(off::statusmonth, 25 * 12 + 2); // March 2025
+    auto& c = add("Cay", "Cee", 103);
+    c.r.u8(off::status, 0x92); // reactivated in September
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    m.setKind(kLwNew);
+    EXPECT_EQ(m.choices().size(), 4u);
+    const struct {
+        int choice;
+        std::vector<std::string> lines;
+    } cases[] = {{0, {"Anna Aho\t2026 Heinäkuu"}},
+                 {1, {}}, // the service year began in September
+                 {2, {"Anna Aho\t2026 Heinäkuu"}},
+                 {3, {"Anna Aho\t2026 Heinäkuu", "Bo Berg\t2025 Maaliskuu"}}};
+    for (const auto& cs : cases) {
+        m.setChoice(cs.choice);
+        EXPECT_EQ(texts(m), cs.lines) << cs.choice;
+    }
+    m.setKind(kLwReactivated);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Cay Cee\t2026 Syyskuu"}));
+}
+
+TEST_F(ListWindow, InactiveFiltersAndMovedEntriesWithoutAMonth)
+{
+    auto& a = add("Anna", "Aho", 101, 1);
+    a.r.u8(off::status, 0x90).u8(off::statusyear, 26).u8(off::group, 3); // September 2026
+    auto& b = add("Bo", "Berg", 102, 1);
+    b.r.u8(off::status, 0x20).u8(off::statusyear, 24); // February 2024
+    auto& c = add("Cay", "Cee", 103, 3);
+    c.r.u8(off::status, 0xA0); // moved in October
+    add("Dan", "Dee", 104, 3); // moved, no month
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    m.setKind(kLwInactive);
+    EXPECT_EQ(m.choice(), 4); // "Kaikki"
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Anna Aho\tKPR # 3", "Bo Berg\tKPR # 0"}));
+    m.setChoice(0);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Anna Aho\tKPR # 3"}));
+    m.setChoice(3);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Bo Berg\tKPR # 0"}));
+    m.setKind(kLwMoved);
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Cay Cee\tLok"}));
+}
+
+TEST_F(ListWindow, ContactMailsAReminderAndFailuresAreShown)
+{
+    auto& a = add("Anna", "Aho", 101);
+    a.r.u16(184, 0); // no extension: no e-mail
+    text(a, 107, "040-123 45");
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    const CListContact none = m.contact(index(101));
+    EXPECT_TRUE(none.present);
+    EXPECT_FALSE(m.actionEnabled(none));
+    EXPECT_EQ(m.actionText(none, 0), "Ei sähköpostiosoitetta Anna Aho:lle");
+    EXPECT_FALSE(m.contact(0).present);
+
+    CRecordingMailer mailer;
+    CListContact c = none;
+    c.email = "anna@example.org";
+    EXPECT_EQ(m.actionText(c, 0), "Sähköposti - anna@example.org");
+    EXPECT_TRUE(m.sendReminder(c, mailer, prompter));
+    EXPECT_EQ(mailer.to, "anna@example.org");
+    EXPECT_EQ(mailer.subject, "Ei raporttia Marraskuu");
+    EXPECT_EQ(mailer.body, "Lähetä raportti Marraskuu. \nKiitos.");
+    mailer.result = "Unable to load mail system support.";
+    EXPECT_FALSE(m.sendReminder(c, mailer, prompter));
+    EXPECT_TRUE(told("Unable to load mail system support."));
+
+    doc->settings().dialling = 1;
+    const CListContact call = m.contact(index(101));
+    EXPECT_EQ(m.actionText(call, 0), "Soita Anna Aho  -  040-123 45");
+    EXPECT_FALSE(m.nextNumberShown(call));
+    CRecordingDialer dialer;
+    EXPECT_TRUE(m.call(call, 0, dialer, prompter));
+    EXPECT_EQ(dialer.digits, "04012345");
+}
+
+TEST_F(ListWindow, EveryKindGivesAListOnAnEmptyDataSet)
+{
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    for (int k : m.kinds()) {
+        m.setKind(k);
+        for (size_t c = 0; c < std::max<size_t>(1, m.choices().size()); ++c) {
+            m.setChoice(static_cast<int>(c));
+            EXPECT_TRUE(m.lines().empty()) << k;
+        }
+        EXPECT_NE(m.caption(0), "") << k;
+    }
+    EXPECT_EQ(CListWindowModel::kindOfKey("irregular"), kLwIrregular);
+    EXPECT_EQ(CListWindowModel::kindOfKey("nonsense"), -1);
+}

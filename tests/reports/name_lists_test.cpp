@@ -1,0 +1,128 @@
+// The printed name lists: phone list households, the confidentiality line, group blocks.
+#include "reports/emergency_forms.hpp"
+#include "reports/name_lists.hpp"
+
+#include "reports/cards_fixture.hpp"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+class NameLists : public CCardsFixture {
+protected:
+    void groups(int n)
+    {
+        // bkstudy.dat: the group count at 0 (2 bytes); the rest of the table stays empty.
+        CBytes b(2141);
+        b.u16(0, static_cast<uint16_t>(n));
+        dir.write("bkstudy.dat", b.v);
+    }
+};
+
+} // namespace
+
+TEST_F(NameLists, PhoneListFoldsMembersWithoutTheirOwnPhonesUnderTheHead)
+{
+    auto& h = add("Heikki", "Aalto", 101);
+    h.r.u8(off::flags, 0x04); // head of household
+    text(h, 107, "0101");
+    auto& w = add("Wilma", "Aalto", 102); // no mobile or work phone: folded
+    w.r.u16(off::household, 101);
+    auto& s = add("Sakari", "Aalto", 103); // has a mobile: own line
+    s.r.u16(off::household, 101);
+    text(s, 122, "0505");
+    add("Eero", "Berg", 104);
+    openOn({2026, 12, 12});
+    auto ctx = context();
+    view.kind = 50;
+    const auto entries = phoneListEntries(*ctx, 50);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].record, index(101));
+    EXPECT_EQ(entries[0].members, (std::vector<int>{index(102)}));
+    draw(50);
+    EXPECT_TRUE(find("Puhelinnumerot"));
+    EXPECT_TRUE(find("( Luottamuksellinen - Älä kopioi )"));
+    EXPECT_TRUE(find("Wilma"));         // the member's first name under the head
+    EXPECT_FALSE(find("Wilma Aalto"));  // and no line of her own
+    EXPECT_TRUE(find("Sakari Aalto"));
+    EXPECT_EQ(find("Koti")->font, FontRole::Small);
+}
+
+TEST_F(NameLists, EveryListKindDrawsItsTitleAndTheConfidentialityLine)
+{
+    auto& e = add("Eeva", "Elder", 101);
+    e.r.u8(off::flags, 0x02).u8(off::group, 1).u16(196, 0x8001); // elder, group 1, deaf
+    groups(1);
+    openOn({2026, 12, 12});
+    const struct {
+        int kind;
+        const char* title;
+    } cases[] = {{50, "Puhelinnumerot"}, {53, "Puhelinnumerot"}, {60, "Osoitelista"},    {63, "Osoitelista"},
+                 {80, "Yhteysluettelo"}, {90, "Hätäyhteystieto"}, {100, "Puhelinnumerot & sähköpostiosoitteet"},
+                 {120, "Erityistarpeet"}};
+    for (const auto& c : cases) {
+        draw(c.kind);
+        EXPECT_TRUE(find(c.title)) << c.kind;
+        EXPECT_TRUE(find("( Luottamuksellinen - Älä kopioi )")) << c.kind;
+        EXPECT_TRUE(drawn("Eeva Elder")) << c.kind;
+    }
+    draw(61, 1);
+    EXPECT_TRUE(drawn("Eeva Elder"));
+    draw(120);
+    EXPECT_TRUE(drawn("Kuuroja"));
+}
+
+TEST_F(NameLists, AGroupBlockThatDoesNotFitStartsOnTheNextPage)
+{
+    groups(2);
+    // Group 1: enough members to fill most of a page; group 2: a block that cannot follow it.
+    for (int i = 0; i < 160; ++i) {
+        auto& r = add("J", "A" + std::to_string(1000 + i), static_cast<uint16_t>(100 + i));
+        r.r.u8(off::group, 1);
+    }
+    for (int i = 0; i < 40; ++i) {
+        auto& r = add("K", "B" + std::to_string(1000 + i), static_cast<uint16_t>(300 + i));
+        r.r.u8(off::group, 2);
+    }
+    openOn({2026, 12, 12});
+    const int pages = draw(70);
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(find("KPR # 1")->page, 0);
+    EXPECT_EQ(find("KPR # 2")->page, 1);
+    EXPECT_EQ(find("K B1000")->page, 1);
+    EXPECT_EQ(find("J A1159")->page, 0);
+    EXPECT_FALSE(find("( Luottamuksellinen - Älä kopioi )"));
+}
+
+TEST_F(NameLists, EmptyScopesAndNoGroupsGiveAMessage)
+{
+    add("Aino", "Aa", 101);
+    openOn({2026, 12, 12});
+    EXPECT_EQ(draw(52), 1);
+    EXPECT_TRUE(drawn("Ei julistajia tässä valinnassa."));
+    EXPECT_EQ(draw(70), 1);
+    EXPECT_TRUE(drawn("Kenttäpalvelusryhmiä ei ole määritelty."));
+}
+
+TEST_F(NameLists, EmergencyFormsOnePerHousehold)
+{
+    auto& h = add("Heikki", "Aalto", 101);
+    h.r.u8(off::flags, 0x04);
+    auto& w = add("Wilma", "Aalto", 102);
+    w.r.u16(off::household, 101);
+    add("Eero", "Berg", 103);
+    openOn({2026, 12, 12});
+    view.kind = 95;
+    auto ctx = context();
+    EXPECT_EQ(emergencyFormRecords(*ctx), (std::vector<int>{index(101), index(103)}));
+    view.kind = 96;
+    view.formRecords = {index(102)};
+    EXPECT_EQ(emergencyFormRecords(*ctx), (std::vector<int>{index(101)}));
+    EXPECT_EQ(draw(96), 1);
+    EXPECT_TRUE(find("Samassa taloudessa asuvat perheenjäsenet"));
+    EXPECT_TRUE(drawn("Wilma Aalto"));
+    view.formRecords.clear();
+    EXPECT_EQ(draw(96), 1);
+    EXPECT_TRUE(drawn("Lomakkeita ei ole valittu."));
+}
