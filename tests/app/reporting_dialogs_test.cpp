@@ -290,10 +290,10 @@ private slots:
         hub.onlyMissingBox()->setChecked(true);
         QCOMPARE(items(hub.publisherList()), (QStringList{"Liisa Aho"}));
 
-        for (QPushButton* b : {hub.collectionSaveButton(), hub.collectionImportButton(), hub.xmlButton(), hub.csvButton()}) {
-            QVERIFY(!b->isEnabled());
-            QVERIFY(!b->toolTip().isEmpty());
-        }
+        for (QPushButton* b : {hub.collectionSaveButton(), hub.collectionImportButton(), hub.csvButton()})
+            QVERIFY(b->isEnabled());
+        QVERIFY(!hub.xmlButton()->isEnabled());
+        QVERIFY(!hub.xmlButton()->toolTip().isEmpty());
         QCOMPARE(hub.xmlButton()->text(), QStringLiteral("(.xml)"));
         QCOMPARE(hub.csvButton()->text(), QStringLiteral("(.csv)"));
         doc->close();

@@ -118,12 +118,13 @@ CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QW
     lastLayout->addWidget(lastEntered_);
 
     auto* filesBox = new QGroupBox(this);
-    collectionSave_ = laterButton(CReportingHub::collectionSaveText(), CReportingHub::collectionLaterTooltip(), filesBox);
-    collectionImport_ =
-        laterButton(CReportingHub::collectionImportText(), CReportingHub::collectionLaterTooltip(), filesBox);
+    collectionSave_ = new QPushButton(qtText(CReportingHub::collectionSaveText()), filesBox);
+    collectionImport_ = new QPushButton(qtText(CReportingHub::collectionImportText()), filesBox);
     fileLabel_ = new QLabel(filesBox);
     xml_ = laterButton(CReportingHub::xmlText(), CReportingHub::xmlLaterTooltip(), filesBox);
-    csv_ = laterButton(CReportingHub::csvText(), CReportingHub::csvLaterTooltip(), filesBox);
+    csv_ = new QPushButton(qtText(CReportingHub::csvText()), filesBox);
+    for (QPushButton* b : {collectionSave_, collectionImport_, csv_})
+        b->setAutoDefault(true);
     auto* filesLayout = new QVBoxLayout(filesBox);
     filesLayout->addWidget(collectionSave_);
     filesLayout->addWidget(collectionImport_);
@@ -188,6 +189,18 @@ CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QW
         accept();
     });
     connect(done_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(collectionSave_, &QPushButton::clicked, this, [this] {
+        runCollectionSave(this, doc_, prompter_, mailer_, pickGroup_);
+        refresh();
+    });
+    connect(collectionImport_, &QPushButton::clicked, this, [this] {
+        if (runCollectionImport(this, doc_, prompter_))
+            afterImport();
+    });
+    connect(csv_, &QPushButton::clicked, this, [this] {
+        if (runCsvImport(this, doc_, prompter_))
+            afterImport();
+    });
 
     fillList();
     refresh();
@@ -212,6 +225,20 @@ void CReportingHubDialog::refresh()
     fileLabel_->setText(qtText(hub_.fileLabel()));
     closeMonth_->setText(qtText(hub_.closeButtonText()));
     grid_->setGrid(hub_.grid());
+}
+
+void CReportingHubDialog::setCollectionServices(CMailer* mailer, GroupPicker pickGroup)
+{
+    mailer_ = mailer;
+    pickGroup_ = std::move(pickGroup);
+}
+
+void CReportingHubDialog::afterImport()
+{
+    hub_.refill();
+    fillList();
+    refresh();
+    list_->setFocus();
 }
 
 void CReportingHubDialog::openEntry()

@@ -3,6 +3,7 @@
 // that open report entry or end the reporting. A thin binding of CReportingHub.
 #include "base/platform.hpp"
 #include "reporting/reporting_hub.hpp"
+#include "reporting/ui/collection_dialogs.hpp"
 
 #include <QDialog>
 #include <QWidget>
@@ -56,10 +57,14 @@ public:
 
     // OK: the entry dialog for the selected publisher (nothing when none is selected).
     void openEntry();
+    // The mail system and the group chooser of the collection files (the main window's).
+    void setCollectionServices(CMailer* mailer, GroupPicker pickGroup);
 
 private:
     void fillList();
     void refresh();
+    // After a file import: the totals, texts and list show the new reports.
+    void afterImport();
 
     CKelvoDoc& doc_;
     CPrompter& prompter_;
@@ -77,6 +82,8 @@ private:
     QPushButton* collectionImport_;
     QPushButton* xml_;
     QPushButton* csv_;
+    CMailer* mailer_ = nullptr;
+    GroupPicker pickGroup_;
 };
 
 } // namespace kelvo

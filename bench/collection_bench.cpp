@@ -1,0 +1,144 @@
+// Collection files and the CSV import on a full data set (1509 persons): the collection file of
+// every group, and a CSV of 1509 report lines taken through every step and taken over.
+#include "base/codec.hpp"
+#include "reporting/collection_file.hpp"
+#include "reporting/collection_import.hpp"
+#include "reporting/csv_import.hpp"
+#include "reporting/month_cycle.hpp"
+#include "store/demo_congregation.hpp"
+#include "store/kelvo_doc.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace kelvo;
+
+namespace {
+
+constexpr int kCsvLines = kRecordCapacity - 1;
+
+class CMutePrompter : public CPrompter {
+public:
+    void message(std::string_view, Icon) override {}
+    Answer ask(std::string_view, Buttons, Answer defaultAnswer, Icon) override { return defaultAnswer; }
+    bool askPassword(std::string_view, std::string_view) override { return false; }
+};
+
+const CClock& collectClock()
+{
+    static const CFixedClock clock(CDate{2026, 12, 12});
+    return clock;
+}
+
+class CCollectData {
+public:
+    static CCollectData& get()
+    {
+        static CCollectData data;
+        return data;
+    }
+    ~CCollectData()
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    const fs::path& folder() const { return folder_; }
+
+private:
+    CCollectData()
+    {
+        root_ = fs::temp_directory_path() / ("kelvo-collect-bench-" + std::to_string(std::random_device{}()));
+        folder_ = root_ / "data";
+        CMutePrompter prompter;
+        CDemoOptions opt;
+        opt.persons = kRecordCapacity - 1;
+        ok_ = writeDemoCongregation(folder_, opt, prompter, collectClock(), &error_);
+    }
+    fs::path root_;
+    fs::path folder_;
+    bool ok_ = false;
+    std::string error_;
+};
+
+bool openDoc(benchmark::State& state, CKelvoDoc& doc)
+{
+    const CCollectData& data = CCollectData::get();
+    if (!data.ok()) {
+        state.SkipWithError(data.error().c_str());
+        return false;
+    }
+    if (!doc.open(data.folder()) || monthDialogNeeded(doc) || doc.groups().count() == 0) {
+        state.SkipWithError("the demo data set did not open with its report month open and groups");
+        return false;
+    }
+    return true;
+}
+
+void BM_CollectionFilesOfEveryGroup(benchmark::State& state)
+{
+    CMutePrompter prompter;
+    CKelvoDoc doc(prompter, collectClock());
+    if (!openDoc(state, doc))
+        return;
+    const int groups = doc.groups().count();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (int g = 1; g <= groups; ++g) {
+            const Bytes file = buildCollectionFile(doc, g, doc.reportMonth(), false, "sihteeri@example.fi");
+            bytes += file.size();
+            benchmark::DoNotOptimize(file.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["groups"] = groups;
+    doc.close();
+}
+BENCHMARK(BM_CollectionFilesOfEveryGroup)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsvOf1509Lines(benchmark::State& state)
+{
+    CMutePrompter prompter;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CKelvoDoc doc(prompter, collectClock());
+        if (!openDoc(state, doc))
+            break;
+        const std::vector<int>& active = doc.listIndexes(kListActive);
+        std::string csv = "Nimi;Osallistui;Rt;Tunnit;Huomautus;Aika\r\n";
+        for (int i = 0; i < kCsvLines; ++i) {
+            const int index = active[static_cast<size_t>(i) % active.size()];
+            csv += cp1252ToUtf8(doc.displayName(index)) + ";1;" + std::to_string(i % 5) + ";" + std::to_string(i % 40)
+                + ";" + (i % 3 == 0 ? "Sairaana" : "") + ";2026-12-01\r\n";
+        }
+        state.ResumeTiming();
+
+        const auto table = parseCsv(decodeCsvBytes(csv));
+        if (!table || !csvShapeValid(*table)) {
+            state.SkipWithError("the generated CSV was refused");
+            break;
+        }
+        CCsvMapping mapping("bench.csv", table->rows[0], {});
+        const int pairs[][2] = {{kCsvNameFirstLast, 0}, {kCsvShared, 1}, {kCsvStudies, 2}, {kCsvHours, 3}, {kCsvRemark, 4}};
+        for (const auto& p : pairs)
+            mapping.map(p[0], p[1]);
+        CCsvNames names(doc, csvLines(doc, *table, mapping.columnMap()), {});
+        std::vector<std::string> problems;
+        CImportModel model(doc, prompter, CImportModel::Mode::Csv,
+                           convertCsvLines(doc, *table, mapping.columnMap(), names.result(), problems));
+        model.selectAll();
+        benchmark::DoNotOptimize(model.takeOver());
+
+        state.PauseTiming();
+        doc.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kCsvLines);
+}
+BENCHMARK(BM_ImportCsvOf1509Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace
