@@ -464,6 +464,16 @@ void CPublisherEditor::logHouseholdChange(uint16_t memberId, uint16_t oldLink, u
         household_ = newLink;
 }
 
+void CPublisherEditor::takeLinks()
+{
+    const int i = findById(copy_.id());
+    if (i == 0)
+        return;
+    const CRecord& r = doc_.record(i);
+    for (int f : {field::xten, field::emerg, field::specneed})
+        copy_.setU16(f, r.u16(f));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Buttons
 

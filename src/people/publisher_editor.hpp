@@ -105,6 +105,9 @@ public:
     bool joinHousehold(uint16_t headId);
     // The household dialog logs every link it changes, so that Cancel can undo it.
     void logHouseholdChange(uint16_t memberId, uint16_t oldLink, uint16_t newLink);
+    // After the contact, extended-data and appointments dialogs wrote the person's links into the
+    // document: the copy takes them over, so that saving does not put the old ones back.
+    void takeLinks();
 
     // --- Buttons ---
     bool deleteVisible() const { return !adding_; }

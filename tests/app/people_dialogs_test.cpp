@@ -126,10 +126,9 @@ private slots:
             QVERIFY(dlg.dateList(Date::Consent, DatePart::Month)->isVisible());
         }
 
-        // Buttons of later features are there, disabled, and say why.
+        // The emergency-contact button opens its dialog.
         QVERIFY(dlg.button(Button::Contact)->isVisible());
-        QVERIFY(!dlg.button(Button::Contact)->isEnabled());
-        QVERIFY(!dlg.button(Button::Contact)->toolTip().isEmpty());
+        QVERIFY(dlg.button(Button::Contact)->isEnabled());
         dlg.reject();
     }
 

@@ -4,6 +4,7 @@
 #include "people/people_strings.hpp"
 #include "people/ui/group_windows.hpp"
 #include "people/ui/people_widgets.hpp"
+#include "people/ui/people_time_dialogs.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QButtonGroup>
@@ -371,9 +372,13 @@ CPublisherEditorDialog::CPublisherEditorDialog(CKelvoDoc& doc, CEditorSession& s
     actions->addWidget(makeButton(Button::Cancel, txt::kCancelAmp));
     layout->addLayout(actions);
 
-    for (Button b : {Button::LongName, Button::SpecialNeeds, Button::Contact, Button::Household})
-        markComingLater(button(b), txt::kComesWithHouseholds);
-    markComingLater(button(Button::Appointments), txt::kComesWithAppointments);
+    connect(button(Button::LongName), &QPushButton::clicked, this, [this] { sideDialog(SideDialog::LongName); });
+    connect(button(Button::SpecialNeeds), &QPushButton::clicked, this,
+            [this] { sideDialog(SideDialog::SpecialNeeds); });
+    connect(button(Button::Contact), &QPushButton::clicked, this, [this] { sideDialog(SideDialog::Contact); });
+    connect(button(Button::Appointments), &QPushButton::clicked, this,
+            [this] { sideDialog(SideDialog::Appointments); });
+    connect(button(Button::Household), &QPushButton::clicked, this, [this] { householdClicked(); });
 
     connect(button(Button::Ok), &QPushButton::clicked, this, [this] { okClicked(); });
     connect(button(Button::Cancel), &QPushButton::clicked, this, [this] { reject(); });
@@ -706,6 +711,71 @@ void CPublisherEditorDialog::groupClicked()
 void CPublisherEditorDialog::copyClicked()
 {
     model_.copyOrPaste();
+    sync();
+}
+
+// The long-name, special-needs, contact and appointments dialogs work on the stored record:
+// the editor saves first, as it does before stepping to another publisher.
+void CPublisherEditorDialog::sideDialog(SideDialog which)
+{
+    if (model_.save() != CPublisherEditor::SaveResult::Saved) {
+        sync();
+        return;
+    }
+    const int index = doc_.indexOfId(model_.id());
+    if (index == 0)
+        return;
+    switch (which) {
+    case SideDialog::LongName:
+    case SideDialog::SpecialNeeds: {
+        CExtendedDataDialog dlg(doc_, index, which == SideDialog::SpecialNeeds, this);
+        dlg.exec();
+        break;
+    }
+    case SideDialog::Contact: {
+        CEmergencyContactDialog dlg(doc_, index, this);
+        dlg.exec();
+        break;
+    }
+    case SideDialog::Appointments: {
+        using C = CPublisherEditor::Check;
+        CAppointmentsModel::CInput in;
+        in.id = model_.id();
+        in.name = toUtf8(doc_.displayName(index));
+        in.male = model_.checked(C::Male);
+        const C rows[] = {C::Servant, C::Elder, C::RegularPioneer, C::ContinuousAux, C::SpecialPioneer};
+        for (size_t k = 0; k < 5; ++k)
+            in.boxes[k] = model_.checked(rows[k]);
+        in.missionary = model_.checked(C::Missionary);
+        in.specialServant = model_.checked(C::SpecialServant);
+        CAppointmentsDialog dlg(doc_, in, this);
+        if (dlg.exec() == QDialog::Accepted) {
+            for (size_t k = 0; k < 5; ++k)
+                if (model_.checked(rows[k]) != dlg.model().boxes()[k])
+                    model_.setChecked(rows[k], dlg.model().boxes()[k]);
+            model_.clearPrivilegeMarkers();
+            model_.setServiceBits(dlg.model().extra(CAppointmentsModel::Extra::SpecialServant),
+                                  dlg.model().extra(CAppointmentsModel::Extra::Missionary));
+        }
+        break;
+    }
+    }
+    model_.takeLinks();
+    sync();
+}
+
+void CPublisherEditorDialog::householdClicked()
+{
+    using C = CPublisherEditor::Check;
+    const uint16_t head = model_.checked(C::Head) ? model_.id() : model_.household();
+    if (head == 0)
+        return;
+    CHouseholdDialog dlg(doc_, head, model_.id(),
+                         [this](uint16_t member, uint16_t oldLink, uint16_t newLink) {
+                             model_.logHouseholdChange(member, oldLink, newLink);
+                         },
+                         this);
+    dlg.exec();
     sync();
 }
 

@@ -158,6 +158,9 @@ private:
     void deleteClicked();
     void groupClicked();
     void copyClicked();
+    enum class SideDialog { LongName, SpecialNeeds, Contact, Appointments };
+    void sideDialog(SideDialog which);
+    void householdClicked();
     bool handleDateKey(Date d, DatePart p, QKeyEvent* e);
 
     CKelvoDoc& doc_;
