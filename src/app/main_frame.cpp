@@ -1,5 +1,6 @@
 #include "app/main_frame.hpp"
 
+#include "app/help_window.hpp"
 #include "app/main_menu_panel.hpp"
 #include "app/password_dialogs.hpp"
 #include "app/qt_prompter.hpp"
@@ -7,7 +8,15 @@
 #include "base/codec.hpp"
 #include "base/strings.hpp"
 #include "exchange/ui/export_dialogs.hpp"
+#include "exchange/ui/xml_dialogs.hpp"
 #include "people/ui/people_commands.hpp"
+#include "people/ui/people_time_commands.hpp"
+#include "reporting/ui/history_dialog.hpp"
+#include "reports/list_window.hpp"
+#include "reports/ui/list_window_dialog.hpp"
+#include "reports/ui/record_card_dialog.hpp"
+#include "people/ui/group_windows.hpp"
+#include "reporting/month_cycle.hpp"
 #include "reporting/ui/reporting_commands.hpp"
 #include "reports/ui/kelvo_view.hpp"
 #include "reports/ui/report_menus.hpp"
@@ -37,6 +46,8 @@ namespace kelvo {
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+constexpr const char* kSavedNotice = "Tiedot tallennettu.";
 
 QString monthName(int m) { return q(txt::kMonthNames[static_cast<size_t>(((m % 12) + 12) % 12)]); }
 
@@ -75,6 +86,19 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
             messagePane_->setText(text);
     });
     addExportMenus(this, doc_, prompter_);
+    addXmlMenus(
+        this, doc_, prompter_,
+        [this] {
+            // The backup dialog writes "Kopioi"/"Last" when a backup succeeds.
+            openBackup(this, doc_, prompter_);
+            return doc_.profile().getString("Kopioi", "Last") == formatIsoDate(doc_.today());
+        },
+        [this](const QString& text) {
+            view_->showMainMenu();
+            refreshState();
+            if (!text.isEmpty())
+                messagePane_->setText(text);
+        });
     setCentralWidget(view_);
     createStatusBar();
     connect(panel_, &CMainMenuPanel::returnRequested, this, [this] { returnFromPreviousMonth(); });
@@ -91,6 +115,7 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] {
         action(Cmd::Save)->setEnabled(doc_.modified() && !doc_.previousMonthView());
+        clearSavedNotice();
     });
     timer->start(400);
     refreshState();
@@ -137,9 +162,9 @@ void CMainFrame::createMenus()
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Muokkaa"));
     add(edit, {Cmd::Publishers, Cmd::Groups, Cmd::OtherGroups});
     edit->addSeparator();
-    add(edit, {Cmd::AuxPioneers, Cmd::Pioneers});
+    add(edit, {Cmd::AuxPioneers, Cmd::Pioneers, Cmd::PioneerHours});
     edit->addSeparator();
-    add(edit, {Cmd::Inactive, Cmd::Moved, Cmd::CircuitOverseer});
+    add(edit, {Cmd::Inactive, Cmd::Moved, Cmd::Deleted, Cmd::Students, Cmd::CircuitOverseer});
     edit->addSeparator();
     add(edit, {Cmd::History});
 
@@ -226,6 +251,8 @@ void CMainFrame::refreshState()
         a->setEnabled(on);
     }
     action(Cmd::DeleteFormer)->setEnabled(formerReports_.enabled() && !prev);
+    action(Cmd::Deleted)->setEnabled(deletedAvailable(doc_));
+    clearSavedNotice();
     refreshEarlierReports();
     action(Cmd::NoNotice)->setChecked(doc_.settings().noNotice != 0);
     action(Cmd::AutoCap)->setChecked(doc_.settings().autoCap != 0);
@@ -233,7 +260,7 @@ void CMainFrame::refreshState()
 
     const CMonth m = doc_.reportMonth();
     const QString monthText = monthName(m.index());
-    monthPane_->setText(QStringLiteral("  Kuukausi = %1").arg(monthText));
+    monthPane_->setText(q(monthPaneText(doc_)));
     const QString cong = q(cp1252ToUtf8(doc_.settings().congName));
     panel_->setHeading(cong.isEmpty() ? QStringLiteral("Kelvo") : QStringLiteral("Kelvo — %1").arg(cong),
                        QStringLiteral("Raporttikuukausi: %1 %2%3")
@@ -255,19 +282,39 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::Password: changePassword(); break;
     case Cmd::DeleteFormer: formerReports_.run(doc_, prompter_); break;
     case Cmd::ReportEntry:
-        openReports(this, doc_, prompter_);
-        monthPane_->setText(q(monthPaneText(doc_)));
+        openReports(this, doc_, prompter_, [this] { refreshState(); }, &mailer_,
+                    [this](QWidget* parent, int preselect) {
+                        CReportGroupChooserDialog chooser(CReportGroupChooserModel(doc_, preselect, false), parent);
+                        if (chooser.exec() != QDialog::Accepted || !chooser.choice())
+                            return 0;
+                        return chooser.choice()->group;
+                    });
         break;
     case Cmd::Publishers: openPublishers(this, doc_, prompter_); break;
     case Cmd::Groups: openGroups(this, doc_, prompter_); break;
     case Cmd::OtherGroups: openOtherGroups(this, doc_, prompter_); break;
     case Cmd::CircuitOverseer: openCircuitOverseer(this, doc_, prompter_); break;
+    case Cmd::Inactive: openInactive(this, doc_, prompter_); break;
+    case Cmd::Deleted: openDeleted(this, doc_, prompter_); break;
+    case Cmd::Moved: openMoved(this, doc_, prompter_); break;
+    case Cmd::AuxPioneers: openAuxPioneers(this, doc_, prompter_); break;
+    case Cmd::Pioneers: openPioneers(this, doc_, prompter_); break;
+    case Cmd::PioneerHours: openPioneerHours(this, doc_, prompter_); break;
+    case Cmd::Students: openStudents(this, doc_, prompter_); break;
+    case Cmd::History: openHistoryEditor(this, doc_, prompter_); break;
     case Cmd::Print: view_->print(); break;
     case Cmd::Preview: view_->preview(); break;
     case Cmd::Breakdown: view_->chooseReport(1); break;
     case Cmd::GroupBreakdown: view_->chooseGroupReport(2); break;
     case Cmd::Statistics: view_->chooseReport(20); break;
     case Cmd::CongTotal: view_->chooseReport(3); break;
+    case Cmd::RecordCard: openRecordCards(this, doc_, prompter_); break;
+    case Cmd::MissingReports: openListWindow(this, doc_, prompter_, kLwNoReport); break;
+    case Cmd::Irregular: openListWindow(this, doc_, prompter_, kLwIrregular); break;
+    case Cmd::NewPublishers: openListWindow(this, doc_, prompter_, kLwNew); break;
+    case Cmd::Reactivated: openListWindow(this, doc_, prompter_, kLwReactivated); break;
+    case Cmd::NewlyBaptized: openListWindow(this, doc_, prompter_, kLwBaptized); break;
+    case Cmd::PhoneList: view_->chooseReport(50); break;
     case Cmd::About: about(); break;
     case Cmd::HelpContents: openHelp(QStringLiteral("index.html")); break;
     case Cmd::HelpIndex: openHelp(QStringLiteral("hakemisto.html")); break;
@@ -279,12 +326,19 @@ void CMainFrame::runCommand(Cmd c)
     refreshState();
 }
 
+void CMainFrame::clearSavedNotice()
+{
+    // "Saved" is true only until the next change.
+    if (doc_.modified() && messagePane_->text() == QLatin1String(kSavedNotice))
+        messagePane_->clear();
+}
+
 void CMainFrame::save()
 {
     if (doc_.previousMonthView())
         return;
     if (doc_.saveAll())
-        messagePane_->setText(QStringLiteral("Tiedot tallennettu."));
+        messagePane_->setText(QString::fromUtf8(kSavedNotice));
     else
         messagePane_->setText(QStringLiteral("Tallennus epäonnistui: kaikkia tiedostoja ei tallennettu."));
 }
@@ -336,12 +390,21 @@ void CMainFrame::openHelp(const QString& page)
         prompter_.message("Ohjetiedostoa ei löydy: " + path.toStdString(), CPrompter::Icon::Warning);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        prompter_.message("Ohjetta ei voitu avata selaimessa: " + path.toStdString(), CPrompter::Icon::Warning);
+    // Inside a modal dialog the help must belong to it, or the dialog would block it.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    if (!help_ || help_->parentWidget() != owner) {
+        if (help_)
+            help_->deleteLater();
+        help_ = new CHelpWindow(helpDir_, owner);
+    }
+    help_->showPage(page);
 }
 
 void CMainFrame::changePassword()
 {
+    // An archive's password would be set on a copy that is never saved.
+    if (doc_.previousMonthView())
+        return;
     if (!doc_.checkPassword(true))
         return;
     CPasswordChangeDialog dlg(this);

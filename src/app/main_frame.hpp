@@ -1,9 +1,12 @@
 #pragma once
 // The main window: menus, toolbar, the view with the main-menu panel, and the status line.
 #include "app/commands.hpp"
+#include "app/help_window.hpp"
+#include "base/ui/qt_platform.hpp"
 #include "reporting/month_cycle.hpp"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 
 class QLabel;
@@ -27,6 +30,8 @@ public:
     CMainMenuPanel* panel() const { return panel_; }
     QLabel* monthPane() const { return monthPane_; }
     QLabel* messagePane() const { return messagePane_; }
+    // The help window, once help has been asked for.
+    CHelpWindow* helpWindow() const { return help_; }
 
     // The leave check of the document: true when the program may end.
     bool confirmLeave();
@@ -50,6 +55,7 @@ private:
     void createStatusBar();
     void runCommand(Cmd c);
     void save();
+    void clearSavedNotice();
     void about();
     void openHelp(const QString& page);
     void changePassword();
@@ -66,7 +72,9 @@ private:
     QLabel* monthPane_ = nullptr;
     QMenu* earlierMenu_ = nullptr;
     QAction* earlierMenuAction_ = nullptr;
+    QPointer<CHelpWindow> help_;
     CFormerReportsCommand formerReports_;
+    CQtMailer mailer_;
 };
 
 } // namespace kelvo

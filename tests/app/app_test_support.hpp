@@ -99,6 +99,9 @@ inline QStringList mnemonicClashes(QWidget* window)
     for (const auto& [c, texts] : seen)
         if (texts.size() > 1)
             clashes << QStringLiteral("%1: %2").arg(c, texts.join(QStringLiteral(" / ")));
+    if (!clashes.isEmpty()) // QCOMPARE of lists shows only their sizes
+        qWarning("Alt-letter clash in \"%s\": %s", qPrintable(window->windowTitle()),
+                 qPrintable(clashes.join(QStringLiteral("; "))));
     return clashes;
 }
 

@@ -1,4 +1,5 @@
 // Pictures of the main window and the dialogs, to look at: kelvo-screenshots OUTDIR [DATA_FOLDER]
+#include "app/app_look.hpp"
 #include "app/app_start.hpp"
 #include "app/app_test_support.hpp"
 #include "app/password_dialogs.hpp"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 1;
     installIconTheme();
+    installFinnishTranslations(app);
+    installFocusMarks(app);
     const QString out = QString::fromLocal8Bit(argv[1]);
     test::CAppFixture f(argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
     for (QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {

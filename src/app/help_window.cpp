@@ -1,0 +1,73 @@
+#include "app/help_window.hpp"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kelvo {
+
+CHelpWindow::CHelpWindow(QString helpDir, QWidget* parent) : QDialog(parent), helpDir_(std::move(helpDir))
+{
+    setObjectName(QStringLiteral("help"));
+    setWindowTitle(QStringLiteral("Kelvo – ohje"));
+    setModal(false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+
+    auto makeButton = [this](const QString& text, const QString& icon, const QKeySequence& key) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setIcon(QIcon::fromTheme(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setShortcut(key);
+        b->setAutoRaise(true);
+        return b;
+    };
+    back_ = makeButton(QStringLiteral("&Takaisin"), QStringLiteral("go-previous"), QKeySequence::Back);
+    forward_ = makeButton(QStringLiteral("&Eteenpäin"), QStringLiteral("go-next"), QKeySequence::Forward);
+    auto* contents = makeButton(QStringLiteral("S&isältö"), QStringLiteral("go-home"), QKeySequence());
+    auto* index = makeButton(QStringLiteral("&Hakemisto"), QStringLiteral("view-list-text"), QKeySequence());
+    auto* close = makeButton(QStringLiteral("&Sulje"), QStringLiteral("window-close"), QKeySequence());
+
+    browser_ = new QTextBrowser(this);
+    browser_->setSearchPaths({helpDir_});
+    // Links to other sites open in the browser; the help pages stay here.
+    browser_->setOpenExternalLinks(true);
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QWidget::setEnabled);
+    connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+    connect(contents, &QToolButton::clicked, this, [this] { showPage(QStringLiteral("index.html")); });
+    connect(index, &QToolButton::clicked, this, [this] { showPage(QStringLiteral("hakemisto.html")); });
+    connect(close, &QToolButton::clicked, this, &QDialog::close);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = browser_->documentTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Kelvo – ohje") : title);
+    });
+
+    auto* bar = new QHBoxLayout;
+    for (QToolButton* b : {back_, forward_, contents, index})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(browser_, 1);
+    resize(720, 620);
+}
+
+void CHelpWindow::showPage(const QString& page)
+{
+    browser_->setSource(QUrl::fromLocalFile(QDir(helpDir_).filePath(page)));
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace kelvo

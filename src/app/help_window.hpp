@@ -1,0 +1,29 @@
+#pragma once
+// The help pages shown inside the program, so help opens with or without a web browser.
+#include <QDialog>
+
+class QTextBrowser;
+class QToolButton;
+
+namespace kelvo {
+
+class CHelpWindow : public QDialog {
+    Q_OBJECT
+public:
+    // helpDir holds the HTML pages (index.html, hakemisto.html, …).
+    explicit CHelpWindow(QString helpDir, QWidget* parent = nullptr);
+
+    // Shows the page (a file name in the help folder, e.g. "raportit.html").
+    void showPage(const QString& page);
+    QTextBrowser* browser() const { return browser_; }
+    QToolButton* backButton() const { return back_; }
+    QToolButton* forwardButton() const { return forward_; }
+
+private:
+    QString helpDir_;
+    QTextBrowser* browser_;
+    QToolButton* back_;
+    QToolButton* forward_;
+};
+
+} // namespace kelvo
