@@ -6,10 +6,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr const char* kMonthCycle = "kuukauden raportointi";
-constexpr const char* kReports = "raporttien tulostus";
-constexpr const char* kAttendance = "kokousten läsnäolijamäärät";
-constexpr const char* kLists = "luettelot";
 
 const std::array<CCommandInfo, static_cast<size_t>(Cmd::Count)> kCommands = {{
     {Cmd::ReturnToMenu, "Palaa pääva&likkoon", nullptr, "go-home", false, nullptr},
@@ -18,7 +14,7 @@ const std::array<CCommandInfo, static_cast<size_t>(Cmd::Count)> kCommands = {{
     {Cmd::Preview, "Esikat&selu", nullptr, "document-print-preview", false, nullptr},
     {Cmd::Exit, "L&opeta", "Poistu", "application-exit", false, nullptr},
     {Cmd::ReportEntry, "&Raportit", "Kirjaa ra&portit", "document-edit", true, nullptr},
-    {Cmd::Attendance, "&Läsnäolijamäärät", "Läsnäolijamäärät", "meeting-attending", true, kAttendance},
+    {Cmd::Attendance, "&Läsnäolijamäärät", "Läsnäolijamäärät", "meeting-attending", true, nullptr},
     {Cmd::History, "Historiaa", "Muokkaa historiaa", nullptr, true, nullptr},
     {Cmd::Publishers, "&Julistajat", "Muokkaa julistajia", "system-users", true, nullptr},
     {Cmd::Groups, "&Kenttäpalvelusryhmät", "Kenttäpalvelusryhmät", "view-list-details", true, nullptr},
@@ -34,9 +30,9 @@ const std::array<CCommandInfo, static_cast<size_t>(Cmd::Count)> kCommands = {{
     {Cmd::Reactivated, "Elv&ytetyt", "Elvytetyt", nullptr, false, nullptr},
     {Cmd::NewlyBaptized, "V&astakastetut", "Vastakastetut", nullptr, false, nullptr},
     {Cmd::PhoneList, "&Seurakunta", "Puhelinnumerot", nullptr, false, nullptr},
-    {Cmd::StatsDialog, "Srk t&ilasto", "Yleiskatsaus", nullptr, false, kReports},
+    {Cmd::StatsDialog, "Srk t&ilasto", "Yleiskatsaus", nullptr, false, nullptr},
     {Cmd::RecordCard, "&Julistakortti", "Julistakortti", nullptr, false, nullptr},
-    {Cmd::AttendanceYear, "&Vuosi taaksep. läsnäolijamäärät", "Kokousraportti", nullptr, false, kAttendance},
+    {Cmd::AttendanceYear, "&Vuosi taaksep. läsnäolijamäärät", "Kokousraportti", nullptr, false, nullptr},
     {Cmd::Breakdown, "Erittely seurakunnan toiminnasta kuukaudelta", "Srk:n erittely", nullptr, false, nullptr},
     {Cmd::GroupBreakdown, "&Kenttäpalvelusryhmien erittely", "Kenttäpalvelusryhmien erittely", nullptr, false, nullptr},
     {Cmd::Statistics, "&Tilastot", "Tilastot", nullptr, false, nullptr},
@@ -52,6 +48,8 @@ const std::array<CCommandInfo, static_cast<size_t>(Cmd::Count)> kCommands = {{
     {Cmd::Deleted, "Poi&stetut", nullptr, nullptr, true, nullptr},
     {Cmd::PioneerHours, "Tienraivaajien t&unnit", nullptr, nullptr, false, nullptr},
     {Cmd::Students, "&Raamatuntutkisteluoppilaat", nullptr, nullptr, true, nullptr},
+    {Cmd::YearSummary, "V&uosi taaksep. yhteenveto", nullptr, nullptr, false, nullptr},
+    {Cmd::AttendanceExport, "Vie läsnä&olijamäärät", nullptr, nullptr, false, nullptr},
 }};
 
 } // namespace

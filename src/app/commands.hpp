@@ -12,7 +12,7 @@ enum class Cmd {
     StatsDialog, RecordCard, AttendanceYear, Breakdown, GroupBreakdown, Statistics, CongTotal,
     NoNotice, AutoCap, Password, DeleteFormer,
     HelpContents, HelpIndex, HelpContext, About,
-    Deleted, PioneerHours, Students,
+    Deleted, PioneerHours, Students, YearSummary, AttendanceExport,
     Count
 };
 

@@ -11,7 +11,12 @@
 #include "exchange/ui/xml_dialogs.hpp"
 #include "people/ui/people_commands.hpp"
 #include "people/ui/people_time_commands.hpp"
+#include "base/ui/qt_platform.hpp"
+#include "reporting/attendance_export.hpp"
+#include "reporting/ui/attendance_dialog.hpp"
 #include "reporting/ui/history_dialog.hpp"
+#include "reports/ui/attendance_year_dialog.hpp"
+#include "reports/ui/summary_dialogs.hpp"
 #include "reports/list_window.hpp"
 #include "reports/ui/list_window_dialog.hpp"
 #include "reports/ui/record_card_dialog.hpp"
@@ -86,6 +91,8 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
             messagePane_->setText(text);
     });
     addExportMenus(this, doc_, prompter_);
+    if (auto* exports = findChild<QMenu*>(QStringLiteral("export-menu")))
+        exports->addAction(action(Cmd::AttendanceExport));
     addXmlMenus(
         this, doc_, prompter_,
         [this] {
@@ -176,7 +183,7 @@ void CMainFrame::createMenus()
     add(show, {Cmd::MissingReports, Cmd::Irregular, Cmd::NewPublishers, Cmd::Reactivated, Cmd::NewlyBaptized,
                Cmd::PhoneList});
     show->addSeparator();
-    add(show, {Cmd::RecordCard, Cmd::StatsDialog, Cmd::AttendanceYear});
+    add(show, {Cmd::RecordCard, Cmd::StatsDialog, Cmd::YearSummary, Cmd::AttendanceYear});
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Asetukset"));
     add(settings, {Cmd::NoNotice, Cmd::AutoCap, Cmd::Password});
@@ -315,6 +322,31 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::Reactivated: openListWindow(this, doc_, prompter_, kLwReactivated); break;
     case Cmd::NewlyBaptized: openListWindow(this, doc_, prompter_, kLwBaptized); break;
     case Cmd::PhoneList: view_->chooseReport(50); break;
+    case Cmd::Attendance: {
+        CAttendanceDialog dlg(doc_, prompter_, this);
+        dlg.exec();
+        break;
+    }
+    case Cmd::StatsDialog: {
+        CQuickSummaryDialog dlg(doc_, this);
+        dlg.exec();
+        break;
+    }
+    case Cmd::YearSummary: {
+        CYearSummaryDialog dlg(doc_, prompter_, view_->state(), view_->fontSettings().fonts(), this);
+        dlg.exec();
+        break;
+    }
+    case Cmd::AttendanceYear: {
+        CAttendanceYearDialog dlg(doc_, view_->state(), view_->fontSettings().fonts(), this);
+        dlg.exec();
+        break;
+    }
+    case Cmd::AttendanceExport: {
+        static CQtShell shell;
+        exportAttendance(doc_, prompter_, shell);
+        break;
+    }
     case Cmd::About: about(); break;
     case Cmd::HelpContents: openHelp(QStringLiteral("index.html")); break;
     case Cmd::HelpIndex: openHelp(QStringLiteral("hakemisto.html")); break;

@@ -2,6 +2,7 @@
 
 #include "backup/backup_strings.hpp"
 #include "base/codec.hpp"
+#include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
 #include "store/kelvo_doc.hpp"
@@ -185,7 +186,7 @@ bool recoverInterruptedRestore(const fs::path& dataFolder)
             const fs::path moved = old / kArchiveRoot / ("Kv9_" + std::to_string(m));
             if (fs::is_directory(moved, ec)) {
                 fs::remove_all(archiveFolder(dataFolder, m), ec);
-                fs::create_directories(dataFolder / kArchiveRoot, ec);
+                makePrivateFolders(dataFolder / kArchiveRoot);
                 fs::rename(moved, dataFolder / kArchiveRoot / ("Kv9_" + std::to_string(m)), ec);
             }
         }

@@ -8,7 +8,11 @@
 #include "reports/report_fonts.hpp"
 #include "reports/report_kinds.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <optional>
 
 namespace kelvo::cli {
@@ -20,7 +24,39 @@ struct CReportOptions {
     std::optional<int> group;
     std::string paper = "letter";
     std::string pdf;
+    std::string labels;       // "all" or ids
+    int firstLabel = 1;       // 1-20
+    std::string forms;        // ids
 };
+
+// "ID,ID,..." to record indexes; false (with the reason) on an unknown id or a bad number.
+bool idsToIndexes(const CKelvoDoc& doc, const std::string& text, std::vector<int>& out, std::string& error)
+{
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, comma - start);
+        int id = 0;
+        size_t used = 0;
+        try {
+            id = std::stoi(part, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != part.size() || id < 1 || id > 65535) {
+            error = "not an id: \"" + part + "\"";
+            return false;
+        }
+        const int index = doc.indexOfId(static_cast<uint16_t>(id));
+        if (index == 0) {
+            error = "no person has id " + part;
+            return false;
+        }
+        out.push_back(index);
+        start = comma + 1;
+    }
+    return true;
+}
 
 Json itemJson(const CDrawnItem& it)
 {
@@ -77,6 +113,14 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
                                   std::to_string(*o.group));
     }
     view.group = o.group.value_or(0);
+    std::string error;
+    if (o.labels == "all")
+        view.labelAll = true;
+    else if (!o.labels.empty() && !idsToIndexes(ctx.doc, o.labels, view.labelRecords, error))
+        return usage(ctx, "--labels: " + error);
+    view.labelFirst = o.firstLabel - 1;
+    if (!o.forms.empty() && !idsToIndexes(ctx.doc, o.forms, view.formRecords, error))
+        return usage(ctx, "--forms: " + error);
     view.setPaperA4(o.paper == "a4");
     constexpr int kDpi = 300;
     view.printerDpiX = kDpi;
@@ -97,7 +141,6 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
     out["page_length"] = rc.pageLengthUnits();
     out["dpi"] = Json::array({kDpi, kDpi});
     if (!o.pdf.empty()) {
-        std::string error;
         if (!writeReportPdf(o.pdf, ctx.doc, view, fonts.fonts(), error))
             return usage(ctx, error);
         out["pdf"] = o.pdf;
@@ -121,6 +164,10 @@ void registerReportCommands(CLI::App& app, std::vector<CCommand>& out)
     report->add_option("--paper", o->paper, "Paper: letter (11 in page band) or a4 (12 in)")
         ->check(CLI::IsMember({"letter", "a4"}));
     report->add_option("--pdf", o->pdf, "Also write the report as a PDF file");
+    report->add_option("--labels", o->labels, "Record-card labels (kind 30): all, or ids ID,ID,...");
+    report->add_option("--first-label", o->firstLabel, "Position of the first label on the sheet (1-20)")
+        ->check(CLI::Range(1, 20));
+    report->add_option("--forms", o->forms, "Emergency forms of these persons (kind 96): ID,ID,...");
     out.push_back({report, [o](CCommandContext& ctx) { return runReport(ctx, *o); }});
 }
 

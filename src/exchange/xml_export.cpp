@@ -240,10 +240,8 @@ CXmlExportResult exportXml(CKelvoDoc& doc, XmlList list, const std::vector<int>&
     const auto bytes = buildPublist(doc, list, indexes, doc.today(), &error);
     if (!bytes)
         return fail(error);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     std::string writeError;
-    if (ec || !writeFileAtomic(res.path, bytes->data(), bytes->size(), &writeError))
+    if (!makePrivateFolders(folder) || !writeFileAtomic(res.path, bytes->data(), bytes->size(), &writeError))
         return fail(formatText(txt::kCannotCreate, {res.path.string()}));
     res.ok = true;
     res.message = formatText(txt::kXmlCreated, {res.path.string()});

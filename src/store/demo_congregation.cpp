@@ -1,6 +1,7 @@
 #include "store/demo_congregation.hpp"
 
 #include "base/codec.hpp"
+#include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "store/backup_history.hpp"
 #include "store/calendar.hpp"
@@ -1093,8 +1094,7 @@ bool writeDemoArchives(const fs::path& dir, const CDemoOptions& opt, CMonth repo
         const fs::path target = archiveFolder(dir, archived.index() + 1);
         const fs::path building = target.parent_path() / (".demo-" + target.filename().string());
         std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        fs::permissions(target.parent_path(), fs::perms::owner_all, ec);
+        makePrivateFolders(target.parent_path());
         fs::remove_all(building, ec);
         CDemoOptions older = opt;
         older.archives = 0;
@@ -1130,9 +1130,9 @@ bool writeDemoCongregation(const fs::path& dir, const CDemoOptions& opt, CPrompt
             return fail(error, formatText("Kansiossa %1 on jo aineisto (%2); sitä ei korvata.",
                                           {dir.string(), found.filename().string()}));
     }
-    fs::create_directories(dir, ec);
-    if (ec)
-        return fail(error, formatText("Kansiota %1 ei voi luoda: %2", {dir.string(), ec.message()}));
+    int folderError = 0;
+    if (!makePrivateFolders(dir, &folderError)) // it will hold personal data: owner only
+        return fail(error, formatText("Kansiota %1 ei voi luoda: %2", {dir.string(), fileErrorReason(folderError)}));
 
     CKelvoDoc doc(prompter, clock);
     if (!doc.open(dir))

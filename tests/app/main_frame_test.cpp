@@ -39,11 +39,12 @@ private slots:
     {
         test::CAppFixture f;
         QCOMPARE(f.frame->monthPane()->text(), QStringLiteral("  Kuukausi = Marraskuu"));
-        // A button whose work is not built yet is disabled and says why.
-        QPushButton* attendance = f.frame->panel()->button(Cmd::Attendance);
-        QVERIFY(attendance);
-        QVERIFY(!attendance->isEnabled());
-        QVERIFY(attendance->toolTip().contains(QStringLiteral("Ei vielä käytössä")));
+        // Every panel button's command works.
+        for (Cmd c : {Cmd::Attendance, Cmd::StatsDialog, Cmd::AttendanceYear}) {
+            QPushButton* b = f.frame->panel()->button(c);
+            QVERIFY(b);
+            QVERIFY(b->isEnabled());
+        }
         QVERIFY(f.frame->panel()->button(Cmd::ReportEntry)->isEnabled());
         QVERIFY(f.frame->panel()->button(Cmd::Publishers)->isEnabled());
         QVERIFY(f.frame->panel()->button(Cmd::Exit)->isEnabled());

@@ -3,9 +3,12 @@
 #include "app/app_start.hpp"
 #include "app/app_test_support.hpp"
 #include "app/password_dialogs.hpp"
+#include "reporting/ui/report_entry_dialog.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QTimer>
 
 using namespace kelvo;
 
@@ -18,6 +21,7 @@ int main(int argc, char** argv)
     installFinnishTranslations(app);
     installFocusMarks(app);
     const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
     test::CAppFixture f(argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
     for (QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
         f.frame->resize(size);
@@ -37,6 +41,26 @@ int main(int argc, char** argv)
     c.show();
     QApplication::processEvents();
     c.grab().save(out + QStringLiteral("/password-change.png"));
+
+    // The save question as the prompter shows it (standard buttons in Finnish), grabbed while open.
+    QTimer::singleShot(300, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->grab().save(out + QStringLiteral("/save-question.png"));
+            box->reject();
+        }
+    });
+    f.qtPrompter.ask("Tallennetaanko muutokset?", CPrompter::Buttons::YesNoCancel, CPrompter::Answer::Yes,
+                     CPrompter::Icon::Question);
+
+    // Report entry for the first active publisher.
+    const auto active = f.doc->listIndexes(0);
+    if (!active.empty()) {
+        CReportEntryDialog entry(*f.doc, active.front(), f.qtPrompter, f.frame.get());
+        entry.show();
+        QApplication::processEvents();
+        entry.grab().save(out + QStringLiteral("/report-entry.png"));
+        entry.reject();
+    }
     f.doc->close();
     return 0;
 }
