@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libqt6svg6 breeze-icon-theme qt6-translations-l10n
   fonts-liberation2 fonts-crosextra-carlito
-  xvfb xauth poppler-utils xdg-utils
+  xvfb xauth poppler-utils xdg-utils libxml2-utils
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "backup/backup_strings.hpp"
 #include "base/codec.hpp"
+#include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
 #include "store/kelvo_doc.hpp"
@@ -166,7 +167,11 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     res.folder = destination / backupFolderName(now);
     // A folder already there (a second backup within the minute) is never written into.
     if (::mkdir(res.folder.c_str(), 0700) != 0) {
-        res.message = std::string(txt::kBackupRetry);
+        const int error = errno;
+        // Only a folder of the same minute means "try again"; anything else says what failed.
+        res.message = error == EEXIST ? std::string(txt::kBackupRetry)
+                                      : formatText("Varmuuskopiokansiota ei voi luoda: %1",
+                                                   {fileErrorText(error, res.folder)});
         return res;
     }
 

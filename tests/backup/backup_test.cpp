@@ -109,6 +109,16 @@ TEST_F(Backup, SecondBackupWithinTheMinuteIsRefusedAndRecordsNothing)
     EXPECT_TRUE(dest.exists("Kv9_0800_2026Dec12/tdat9.bin")); // the first backup is untouched
 }
 
+TEST_F(Backup, MissingDestinationSaysWhatFailedNotTryAgain)
+{
+    auto doc = openDataSet();
+    const CBackupResult r = makeBackup(*doc, dest.path() / "puuttuu", CDateTime{today, 8, 0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message, std::string(txt::kBackupRetry));
+    EXPECT_NE(r.message.find("Varmuuskopiokansiota ei voi luoda"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("puuttuu"), std::string::npos) << r.message;
+}
+
 TEST_F(Backup, SavesUnsavedChangesFirst)
 {
     auto doc = openDataSet();

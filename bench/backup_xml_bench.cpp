@@ -1,0 +1,216 @@
+// Backup and restore of the large demo data set with twelve month archives, against `cp -r` of
+// the same folder; XML export of the active publishers and the reading of that file, against
+// `xmllint --noout` of it; the import of a full list (299 persons, the most a file may hold)
+// into an empty data set.
+#include "bench_data.hpp"
+
+#include "backup/backup_rules.hpp"
+#include "backup/restore.hpp"
+#include "exchange/xml_export.hpp"
+#include "exchange/xml_import.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using namespace kelvo;
+
+namespace {
+
+bench::CLargeDataSet& data()
+{
+    static bench::CLargeDataSet set(12);
+    return set;
+}
+
+// Each backup gets its own minute: two backups within one minute are refused by design.
+CDateTime backupTime(int n)
+{
+    CDateTime t;
+    t.date = CDate{2026, 12, 12};
+    t.hour = (n / 60) % 24;
+    t.minute = n % 60;
+    return t;
+}
+
+void BM_Backup(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    const fs::path destination = data().root() / "backups";
+    std::error_code made;
+    fs::create_directories(destination, made);
+    int n = 0;
+    for (auto _ : state) {
+        const CBackupResult r = makeBackup(*data().doc(), destination, backupTime(n++));
+        if (!r.ok) {
+            state.SkipWithError(r.message.c_str());
+            break;
+        }
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(r.folder, ec);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFolderWithCp(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    const fs::path target = data().root() / "cp-copy";
+    const std::string command = "cp -r '" + data().data().string() + "' '" + target.string() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("cp -r failed");
+            break;
+        }
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(target, ec);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyFolderWithCp)->Unit(benchmark::kMillisecond);
+
+void BM_Restore(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    // Made once: the benchmark may call this function several times.
+    static const CBackupResult backup = [] {
+        std::error_code made;
+        fs::create_directories(data().root() / "restore-source", made);
+        return makeBackup(*data().doc(), data().root() / "restore-source", backupTime(1000));
+    }();
+    if (!backup.ok) {
+        state.SkipWithError(backup.message.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const CRestoreResult r = restoreDataSet(*data().doc(), backup.folder, data().prompter());
+        if (!r.ok()) {
+            state.SkipWithError(r.message.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond);
+
+std::vector<int> activeIndexes(size_t most)
+{
+    std::vector<int> out = data().doc()->listIndexes(kListActive);
+    if (out.size() > most)
+        out.resize(most);
+    return out;
+}
+
+void BM_XmlExport(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    const std::vector<int> persons = activeIndexes(static_cast<size_t>(state.range(0)));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const auto xml = buildPublist(*data().doc(), XmlList::Active, persons, CDate{2026, 12, 12});
+        bytes = xml ? xml->size() : 0;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["persons"] = static_cast<double>(persons.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_XmlExport)->Arg(299)->Arg(kRecordCapacity)->Unit(benchmark::kMillisecond);
+
+// The exported file of a full list, written once.
+fs::path fullListFile()
+{
+    const fs::path file = data().root() / "Active.xml";
+    if (!fs::exists(file)) {
+        const auto xml = buildPublist(*data().doc(), XmlList::Active, activeIndexes(299), CDate{2026, 12, 12});
+        std::ofstream(file, std::ios::binary) << xml.value_or("");
+    }
+    return file;
+}
+
+void BM_XmlRead(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    std::ifstream in(fullListFile(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        const CXmlReadResult r = readPubList(bytes);
+        if (!r.file) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_XmlRead)->Unit(benchmark::kMillisecond);
+
+void BM_XmllintNoout(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    const std::string command = "xmllint --noout '" + fullListFile().string() + "' 2>/dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("xmllint is missing or refused the file");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond);
+
+void BM_XmlImportIntoEmptySet(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    std::ifstream in(fullListFile(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CXmlReadResult file = readPubList(bytes);
+    if (!file.file) {
+        state.SkipWithError(file.error.c_str());
+        return;
+    }
+    const fs::path empty = data().root() / "empty";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(empty, ec);
+        fs::create_directories(empty, ec);
+        CKelvoDoc doc(data().prompter(), data().clock());
+        doc.open(empty);
+        state.ResumeTiming();
+        CXmlImportModel model(doc, *file.file);
+        model.setUpdate(false);
+        model.chooser().chooseAll();
+        const CXmlImportResult r = model.run();
+        if (!r.ok) {
+            state.SkipWithError(r.message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r.ids.size());
+    }
+}
+BENCHMARK(BM_XmlImportIntoEmptySet)->Unit(benchmark::kMillisecond);
+
+} // namespace
