@@ -5,6 +5,7 @@
 #include "cli/commands.hpp"
 #include "cli/json_dump.hpp"
 #include "store/demo_congregation.hpp"
+#include "base/file_io.hpp"
 #include "store/folder_lock.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -155,6 +156,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     if (!readOnlyCommand) {
         std::error_code ec;
         const fs::path folder = fs::absolute(opt.data, ec);
+        // A new data set's folder is made as the program makes it (owner only), so it can be locked.
+        if (!fs::exists(folder, ec))
+            makePrivateFolders(folder);
         switch (lock.acquire(folder)) {
         case CFolderLock::Result::Locked:
         case CFolderLock::Result::NotWritable: // nothing can be written there anyway

@@ -1,6 +1,7 @@
 #include "cli/json_dump.hpp"
 
 #include "base/codec.hpp"
+#include "people/lifecycle.hpp"
 
 namespace kelvo::cli {
 
@@ -47,6 +48,11 @@ Json infoJson(const CKelvoDoc& doc, const std::vector<std::string>& messages)
     j["groups"] = doc.groups().count();
     j["remarks"] = doc.remarks().size() - 1;
     j["late_reports"] = doc.lateList().size();
+    // "Ei raportoinut 6kk": the active publishers the inactive dialog proposes.
+    Json proposals = Json::array();
+    for (int i : sixMonthProposals(doc))
+        proposals.push_back({{"id", doc.record(i).id()}, {"name", u8(doc.displayName(i))}});
+    j["six_month_proposals"] = std::move(proposals);
     Json totals = Json::array();
     for (const auto& row : doc.totals())
         totals.push_back(Json(row));
