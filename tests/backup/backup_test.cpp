@@ -70,8 +70,9 @@ TEST_F(Backup, CopiesTheSetRecordsTheHistoryAndWritesTheSettings)
     EXPECT_EQ(res.folder, dest / "Kv9_1405_2026Dec12");
     EXPECT_EQ((fs::status(res.folder).permissions() & fs::perms::all), fs::perms::owner_all);
     for (const char* f : kBackupFiles) {
-        if (dir.exists(f) && std::string(f) != "kelvo.ini") // the settings gain the Kopioi keys afterwards
+        if (dir.exists(f) && std::string(f) != "kelvo.ini") { // the settings gain the Kopioi keys afterwards
             EXPECT_EQ(dest.read(std::string("Kv9_1405_2026Dec12/") + f), dir.read(f)) << f;
+        }
     }
     EXPECT_TRUE(dest.exists("Kv9_1405_2026Dec12/kelvo.ini"));
     EXPECT_FALSE(dest.exists("Kv9_1405_2026Dec12/xten7.dat")); // a file the data set lacks is skipped

@@ -41,8 +41,9 @@ TEST_F(Restore, RestoresTheBackupKeepsTheUndoAndReloads)
     ASSERT_TRUE(res.ok()) << res.message;
     EXPECT_FALSE(res.undoing);
     for (const char* f : kBackupFiles) {
-        if (fs::exists(backup / f))
+        if (fs::exists(backup / f)) {
             EXPECT_EQ(dir.read(f), dest.read(fs::relative(backup / f, dest.path()).string())) << f;
+        }
     }
     EXPECT_EQ(dir.read("unrestore/tdat9.bin"), before);
     EXPECT_EQ(res.restored.front(), "tdat9.bin");

@@ -83,8 +83,9 @@ TEST(FileIo, TheChosenOperationFailsOrStops)
         std::string error;
         const bool ok = writeFileAtomic(dir / "x.dat", Bytes{2, 2}, &error);
         fileops::clearFault();
-        if (!ok)
+        if (!ok) {
             EXPECT_NE(error.find("levy täynnä"), std::string::npos) << error;
+        }
         // Either the old or the new file, never a part of one.
         const auto now = dir.read("x.dat");
         EXPECT_TRUE(now == (Bytes{1}) || now == (Bytes{2, 2}));

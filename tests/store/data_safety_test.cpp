@@ -184,8 +184,9 @@ TEST_F(Safety, EveryInterruptedStepOfSaveAllLeavesTheOldOrTheNewDataSet)
                     } else {
                         EXPECT_TRUE(now == before || now == after) << describe(now);
                     }
-                    if (!saved)
+                    if (!saved) {
                         EXPECT_FALSE(p.messages.empty());
+                    }
                 }
             }
             ASSERT_TRUE(opens(dir.path())); // the next start recovers
