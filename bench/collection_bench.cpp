@@ -1,5 +1,7 @@
 // Collection files and the CSV import on a full data set (1509 persons): the collection file of
 // every group, and a CSV of 1509 report lines taken through every step and taken over.
+#include "bench_data.hpp"
+
 #include "base/codec.hpp"
 #include "reporting/collection_file.hpp"
 #include "reporting/collection_import.hpp"
@@ -20,12 +22,7 @@ namespace {
 
 constexpr int kCsvLines = kRecordCapacity - 1;
 
-class CMutePrompter : public CPrompter {
-public:
-    void message(std::string_view, Icon) override {}
-    Answer ask(std::string_view, Buttons, Answer defaultAnswer, Icon) override { return defaultAnswer; }
-    bool askPassword(std::string_view, std::string_view) override { return false; }
-};
+using CMutePrompter = bench::CQuietPrompter;
 
 const CClock& collectClock()
 {
@@ -33,46 +30,19 @@ const CClock& collectClock()
     return clock;
 }
 
-class CCollectData {
-public:
-    static CCollectData& get()
-    {
-        static CCollectData data;
-        return data;
-    }
-    ~CCollectData()
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
-    const fs::path& folder() const { return folder_; }
-
-private:
-    CCollectData()
-    {
-        root_ = fs::temp_directory_path() / ("kelvo-collect-bench-" + std::to_string(std::random_device{}()));
-        folder_ = root_ / "data";
-        CMutePrompter prompter;
-        CDemoOptions opt;
-        opt.persons = kRecordCapacity - 1;
-        ok_ = writeDemoCongregation(folder_, opt, prompter, collectClock(), &error_);
-    }
-    fs::path root_;
-    fs::path folder_;
-    bool ok_ = false;
-    std::string error_;
-};
+bench::CLargeDataSet& data()
+{
+    static bench::CLargeDataSet set(0);
+    return set;
+}
 
 bool openDoc(benchmark::State& state, CKelvoDoc& doc)
 {
-    const CCollectData& data = CCollectData::get();
-    if (!data.ok()) {
-        state.SkipWithError(data.error().c_str());
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
         return false;
     }
-    if (!doc.open(data.folder()) || monthDialogNeeded(doc) || doc.groups().count() == 0) {
+    if (!doc.open(data().data()) || monthDialogNeeded(doc) || doc.groups().count() == 0) {
         state.SkipWithError("the demo data set did not open with its report month open and groups");
         return false;
     }

@@ -209,17 +209,20 @@ private slots:
         auto doc = data.open();
         QVERIFY(doc);
         bool hubSeen = false;
+        bool monthChosen = false; // the main window's month pane follows before the hub opens
         whenModal<CMonthDialog>([&](CMonthDialog* d) {
             whenModal<CReportingHubDialog>([&](CReportingHubDialog* hub) {
                 hubSeen = true;
+                QVERIFY(monthChosen);
                 QCOMPARE(hub->windowTitle(), QStringLiteral("Marraskuu Raportointi - 2 Julistajia"));
                 QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(hub->publisherList()), 3000);
                 QTest::mouseClick(hub->doneButton(), Qt::LeftButton);
             });
             QTest::mouseClick(d->initialiseButton(), Qt::LeftButton);
         });
-        openReports(nullptr, *doc, data.prompter);
+        openReports(nullptr, *doc, data.prompter, [&] { monthChosen = true; });
         QVERIFY(hubSeen);
+        QVERIFY(monthChosen);
         QCOMPARE(int(doc->header().monthState(kNov)), 1);
         QVERIFY(doc->modified());
 

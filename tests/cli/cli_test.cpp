@@ -1,4 +1,4 @@
-#include "cli/cli.hpp"
+#include "cli/cli_runner.hpp"
 
 #include "support/test_support.hpp"
 
@@ -10,23 +10,13 @@
 using kelvo::test::CTempFolder;
 using Json = nlohmann::json;
 
-namespace {
+using kelvo::test::CliRun;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-    Json json() const { return Json::parse(out); }
-};
+namespace {
 
 CliRun cli(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "kelvo-cli");
-    std::vector<const char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = kelvo::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    return kelvo::test::runCli(std::move(args));
 }
 
 } // namespace
@@ -34,7 +24,7 @@ CliRun cli(std::vector<std::string> args)
 TEST(Cli, InfoOnAnEmptyFolder)
 {
     CTempFolder dir;
-    const CliRun r = cli({"--data", dir.path().string(), "--today", "2027-01-10", "info"});
+    const CliRun r = cli({"--data", dir.path(), "--today", "2027-01-10", "info"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Json j = r.json();
     EXPECT_EQ(j["today"], "2027-01-10");
@@ -54,7 +44,7 @@ TEST(Cli, UsageAndInputErrors)
     CTempFolder dir;
     EXPECT_EQ(cli({}).status, 1);
     EXPECT_EQ(cli({"frobnicate"}).status, 1);
-    EXPECT_EQ(cli({"--data", dir.path().string(), "--today", "2026-13-01", "info"}).status, 1);
+    EXPECT_EQ(cli({"--data", dir.path(), "--today", "2026-13-01", "info"}).status, 1);
     const CliRun missing = cli({"--data", (dir / "nowhere").string(), "info"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_FALSE(missing.err.empty());
@@ -65,11 +55,11 @@ TEST(Cli, ProtectedDataSetNeedsThePassword)
 {
     CTempFolder dir;
     dir.write("tdat9.bin", kelvo::test::mainFile({kelvo::test::diskHeader("Salainen")}));
-    const CliRun none = cli({"--data", dir.path().string(), "info"});
+    const CliRun none = cli({"--data", dir.path(), "info"});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("--password"), std::string::npos);
-    EXPECT_EQ(cli({"--data", dir.path().string(), "--password", "salainen", "info"}).status, 2);
-    const CliRun ok = cli({"--data", dir.path().string(), "--password", "Salainen", "info"});
+    EXPECT_EQ(cli({"--data", dir.path(), "--password", "salainen", "info"}).status, 2);
+    const CliRun ok = cli({"--data", dir.path(), "--password", "Salainen", "info"});
     ASSERT_EQ(ok.status, 0) << ok.err;
     EXPECT_EQ(ok.json()["password_set"], true);
 }

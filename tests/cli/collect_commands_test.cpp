@@ -1,4 +1,4 @@
-#include "cli/cli.hpp"
+#include "cli/cli_runner.hpp"
 
 #include "reporting/collect_fixture.hpp"
 
@@ -10,16 +10,12 @@
 using namespace kelvo::test;
 using Json = nlohmann::json;
 
+using kelvo::test::CliRun;
+
 namespace {
 
 const std::string kDay = "2026-12-12"; // report month November 2026 (index 10, parity 0)
 constexpr int kNov = 10, kOct = 9;
-
-struct CliRun {
-    int status;
-    std::string out, err;
-    Json json() const { return Json::parse(out); }
-};
 
 class CollectCli : public CMonthFixture {
 protected:
@@ -36,13 +32,7 @@ protected:
     }
     CliRun cli(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"kelvo-cli", "--data", dir.path().string(), "--today", kDay});
-        std::vector<const char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int status = kelvo::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {status, out.str(), err.str()};
+        return kelvo::test::runCliOn(dir.path(), kDay, std::move(args));
     }
     Json month(int id, int m, int p)
     {

@@ -1,6 +1,6 @@
 // kelvo-cli takes the program's lock for every command that may write and refuses, with the
 // program's message, while another holds the folder; info and dump neither lock nor write.
-#include "cli/cli.hpp"
+#include "cli/cli_runner.hpp"
 #include "store/folder_lock.hpp"
 
 #include "support/test_support.hpp"
@@ -13,22 +13,13 @@
 using namespace kelvo;
 namespace fs = std::filesystem;
 
+using kelvo::test::CliRun;
+
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out, err;
-};
-
-CliResult runCli(const fs::path& dir, std::vector<std::string> args)
+CliRun runCli(const fs::path& dir, std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"kelvo-cli", "--data", dir.string(), "--today", "2026-12-12"});
-    std::vector<const char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    return kelvo::test::runCliOn(dir, "2026-12-12", std::move(args));
 }
 
 } // namespace
@@ -43,7 +34,7 @@ TEST(CliLock, WritingCommandsWaitForNobodyAndReadingOnesNeedNoLock)
     ASSERT_EQ(program.acquire(dir.path()), CFolderLock::Result::Locked);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"resave"}, {"person", "add", "--fname", "Pekka", "--lname", "Lahde"}}) {
-        const CliResult r = runCli(dir.path(), args);
+        const CliRun r = runCli(dir.path(), args);
         EXPECT_EQ(r.status, 3) << args[0];
         EXPECT_NE(r.err.find("on jo käytössä toisessa Kelvossa"), std::string::npos) << r.err;
     }

@@ -1,6 +1,6 @@
 // kelvo-cli's people-over-time commands: the lifecycle rules from the command line, their
 // refusals, and the six-month proposals in info.
-#include "cli/cli.hpp"
+#include "cli/cli_runner.hpp"
 
 #include "support/test_support.hpp"
 
@@ -13,31 +13,21 @@
 using kelvo::test::CTempFolder;
 using Json = nlohmann::json;
 
-namespace {
+using kelvo::test::CliRun;
 
-struct CliResult {
-    int status;
-    std::string out, err;
-    Json json() const { return Json::parse(out); }
-};
+namespace {
 
 struct LifecycleCommands : ::testing::Test {
     CTempFolder dir;
 
     // Today 12 December 2025: the report month is November 2025.
-    CliResult cli(std::vector<std::string> args)
+    CliRun cli(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"kelvo-cli", "--data", dir.path().string(), "--today", "2025-12-12"});
-        std::vector<const char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int status = kelvo::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {status, out.str(), err.str()};
+        return kelvo::test::runCliOn(dir.path(), "2025-12-12", std::move(args));
     }
     int add(const std::string& first, const std::string& last)
     {
-        const CliResult r = cli({"person", "add", "--fname", first, "--lname", last});
+        const CliRun r = cli({"person", "add", "--fname", first, "--lname", last});
         EXPECT_EQ(r.status, 0) << r.err;
         return r.json()["id"].get<int>();
     }
@@ -50,7 +40,7 @@ TEST_F(LifecycleCommands, InfoProposesTheSilentAndInactivateReactivateRoundTrip)
     const int aino = add("Aino", "Aalto");
     const int id = add("Pekka", "Virta");
     ASSERT_EQ(cli({"month", "init"}).status, 0);
-    const CliResult entered = cli({"enter", "--id", std::to_string(aino), "--shared", "1"});
+    const CliRun entered = cli({"enter", "--id", std::to_string(aino), "--shared", "1"});
     ASSERT_EQ(entered.status, 0) << entered.err;
 
     // Pekka has reported nothing for six months: proposed; Aino reported this month: not.
@@ -58,7 +48,7 @@ TEST_F(LifecycleCommands, InfoProposesTheSilentAndInactivateReactivateRoundTrip)
     ASSERT_EQ(info["six_month_proposals"].size(), 1u);
     EXPECT_EQ(info["six_month_proposals"][0]["id"], id);
 
-    CliResult r = cli({"person", "inactivate", "--id", std::to_string(id), "--month", "3"});
+    CliRun r = cli({"person", "inactivate", "--id", std::to_string(id), "--month", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.json()["list"], 1);
     EXPECT_EQ(r.json()["status"], 3 * 16);
@@ -74,13 +64,8 @@ TEST_F(LifecycleCommands, InfoProposesTheSilentAndInactivateReactivateRoundTrip)
 TEST_F(LifecycleCommands, ANewFolderIsMadeOwnerOnly)
 {
     const auto folder = dir.path() / "uusi";
-    std::vector<std::string> args = {"kelvo-cli", "--data", folder.string(), "--today", "2025-12-12", "person",
-                                     "add", "--fname", "Aino", "--lname", "Aalto"};
-    std::vector<const char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    ASSERT_EQ(kelvo::cli::run(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    const CliRun r = kelvo::test::runCliOn(folder, "2025-12-12", {"person", "add", "--fname", "Aino", "--lname", "Aalto"});
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(folder / "tdat9.bin"));
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
@@ -96,7 +81,7 @@ TEST_F(LifecycleCommands, RefusalsChangeNothing)
              {"person", "undo-move", "--id", std::to_string(id), "--month", "3"},  // not moved
              {"household", "add", "--head", std::to_string(id), "--member", "9999"},
          }) {
-        const CliResult r = cli(args);
+        const CliRun r = cli(args);
         EXPECT_NE(r.status, 0) << args[1];
         EXPECT_FALSE(r.err.empty()) << args[1];
     }

@@ -1,4 +1,4 @@
-#include "cli/cli.hpp"
+#include "cli/cli_runner.hpp"
 
 #include "reporting/month_fixture.hpp"
 
@@ -10,25 +10,15 @@
 using namespace kelvo::test;
 using Json = nlohmann::json;
 
-namespace {
+using kelvo::test::CliRun;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-    Json json() const { return Json::parse(out); }
-};
+namespace {
 
 class MonthCli : public CMonthFixture {
 protected:
     CliRun cli(const std::string& today, std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"kelvo-cli", "--data", dir.path().string(), "--today", today});
-        std::vector<const char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int status = kelvo::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {status, out.str(), err.str()};
+        return kelvo::test::runCliOn(dir.path(), today, std::move(args));
     }
     Json person(const std::string& today, int id, int m, int p)
     {

@@ -1,5 +1,5 @@
 // kelvo-cli person add|edit|delete and group set: the editors' rules from the command line.
-#include "cli/cli.hpp"
+#include "cli/cli_runner.hpp"
 
 #include "support/test_support.hpp"
 
@@ -11,27 +11,17 @@
 using kelvo::test::CTempFolder;
 using Json = nlohmann::json;
 
-namespace {
+using kelvo::test::CliRun;
 
-struct CliResult {
-    int status;
-    std::string out, err;
-    Json json() const { return Json::parse(out); }
-};
+namespace {
 
 struct PersonCommands : ::testing::Test {
     CTempFolder dir;
 
     // Today 12 December 2025: the report month is November 2025 (index 10, slot 1).
-    CliResult cli(std::vector<std::string> args)
+    CliRun cli(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"kelvo-cli", "--data", dir.path().string(), "--today", "2025-12-12"});
-        std::vector<const char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int status = kelvo::cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-        return {status, out.str(), err.str()};
+        return kelvo::test::runCliOn(dir.path(), "2025-12-12", std::move(args));
     }
     Json dump() { return cli({"dump"}).json(); }
 };
@@ -40,7 +30,7 @@ struct PersonCommands : ::testing::Test {
 
 TEST_F(PersonCommands, AddEditAndDeleteAPublisher)
 {
-    const CliResult added = cli({"person", "add", "--fname", "Pekka", "--lname", "Lähde", "--addr", "Kivikatu 1",
+    const CliRun added = cli({"person", "add", "--fname", "Pekka", "--lname", "Lähde", "--addr", "Kivikatu 1",
                            "--male", "--elder", "--pioneer", "regular", "--birth", "1970-05-07", "--baptism",
                            "1990-06-15", "--email", "pekka@example.org", "--status", "new", "--status-month", "9",
                            "--consent", "2024-03-15"});
@@ -69,18 +59,18 @@ TEST_F(PersonCommands, AddEditAndDeleteAPublisher)
     EXPECT_TRUE(elder && regular && consent);
 
     // "Nainen" clears the brother's privilege, as the box does in the dialog.
-    const CliResult sister = cli({"person", "edit", "--id", "100", "--female", "--no-consent", "--pioneer", "none",
+    const CliRun sister = cli({"person", "edit", "--id", "100", "--female", "--no-consent", "--pioneer", "none",
                                   "--deaf"});
     ASSERT_EQ(sister.status, 0) << sister.err;
     EXPECT_EQ(sister.json()["flags"], 0x40);
     EXPECT_EQ(sister.json()["needbits"], 0x8001);
     EXPECT_EQ(sister.json()["months"][21]["Pio"], 0);
 
-    const CliResult temp = cli({"person", "delete", "--id", "100", "--temporary", "--month", "3", "--year", "2025"});
+    const CliRun temp = cli({"person", "delete", "--id", "100", "--temporary", "--month", "3", "--year", "2025"});
     ASSERT_EQ(temp.status, 0) << temp.err;
     EXPECT_EQ(temp.json()["list"], 4);
     EXPECT_EQ(temp.json()["statusmonth"], 75 * 256 + 3);
-    const CliResult gone = cli({"person", "delete", "--id", "100"});
+    const CliRun gone = cli({"person", "delete", "--id", "100"});
     ASSERT_EQ(gone.status, 0) << gone.err;
     EXPECT_EQ(gone.json()["deleted"], 100);
     EXPECT_TRUE(dump()["persons"].empty());
@@ -110,7 +100,7 @@ TEST_F(PersonCommands, BadInputIsRefusedAndNothingIsWritten)
         {{"group", "set", "--number", "1", "--overseer", "Marja-Liisa Korkeamäkinen"}, "enintään 23 merkkiä"},
     };
     for (const auto& c : cases) {
-        const CliResult r = cli(c.args);
+        const CliRun r = cli(c.args);
         EXPECT_EQ(r.status, 2) << c.args[1] << " " << c.inErr;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
@@ -122,7 +112,7 @@ TEST_F(PersonCommands, BadInputIsRefusedAndNothingIsWritten)
 TEST_F(PersonCommands, GroupsFamiliesAndLists)
 {
     ASSERT_EQ(cli({"person", "add", "--fname", "Matti", "--lname", "Virtanen", "--male", "--elder", "--head"}).status, 0);
-    CliResult g = cli({"group", "set", "--number", "1", "--overseer-id", "100", "--name", "Keskusta", "--day", "2",
+    CliRun g = cli({"group", "set", "--number", "1", "--overseer-id", "100", "--name", "Keskusta", "--day", "2",
                  "--time", "18.30"});
     ASSERT_EQ(g.status, 0) << g.err;
     EXPECT_EQ(g.json()["overseer"], "Matti Virtanen");
@@ -139,19 +129,19 @@ TEST_F(PersonCommands, GroupsFamiliesAndLists)
     g = cli({"group", "set", "--number", "3", "--place", "Sali"});
     EXPECT_EQ(g.json()["count"], 3);
 
-    const CliResult member = cli({"person", "add", "--fname", "Aino", "--lname", "Virtanen", "--female", "--household",
+    const CliRun member = cli({"person", "add", "--fname", "Aino", "--lname", "Virtanen", "--female", "--household",
                             "100", "--group", "1"});
     ASSERT_EQ(member.status, 0) << member.err;
     EXPECT_EQ(member.json()["household"], 100);
     EXPECT_EQ(member.json()["group"], 1);
 
-    const CliResult inactive = cli({"person", "add", "--fname", "Anna", "--lname", "Passiivi", "--list", "inactive",
+    const CliRun inactive = cli({"person", "add", "--fname", "Anna", "--lname", "Passiivi", "--list", "inactive",
                               "--inactive-month", "12", "--inactive-year", "2025"});
     ASSERT_EQ(inactive.status, 0) << inactive.err;
     EXPECT_EQ(inactive.json()["list"], 1);
     EXPECT_EQ(inactive.json()["status"], 0xC0);
     EXPECT_EQ(inactive.json()["statusyear"], 24); // December 2025 is not yet: last year's
-    const CliResult student = cli({"person", "add", "--fname", "Ville", "--lname", "Oppilas", "--list", "student"});
+    const CliRun student = cli({"person", "add", "--fname", "Ville", "--lname", "Oppilas", "--list", "student"});
     ASSERT_EQ(student.status, 0) << student.err;
     EXPECT_EQ(student.json()["id"], 2000);
     EXPECT_EQ(student.json()["list"], 2);
