@@ -3,6 +3,8 @@
 #include "app/app_start.hpp"
 #include "app/app_test_support.hpp"
 #include "app/password_dialogs.hpp"
+#include "people/ui/people_time_dialogs.hpp"
+#include "reporting/ui/history_dialog.hpp"
 #include "reporting/ui/report_entry_dialog.hpp"
 
 #include <QApplication>
@@ -60,6 +62,37 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         entry.grab().save(out + QStringLiteral("/report-entry.png"));
         entry.reject();
+    }
+
+    // The people-over-time dialogs on the same data.
+    auto shoot = [&](QDialog& d, const char* name) {
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(name)));
+        d.reject();
+    };
+    if (!active.empty()) {
+        const int first = active.front();
+        const CRecord& r = f.doc->record(first);
+        { CInactiveDialog d(*f.doc, CInactiveDialogModel::Mode::Inactive, f.frame.get()); shoot(d, "inactive"); }
+        { CInactiveDialog d(*f.doc, CInactiveDialogModel::Mode::Deleted, f.frame.get()); shoot(d, "deleted"); }
+        { CMovedDialog d(*f.doc, f.frame.get()); shoot(d, "moved"); }
+        { CPioneerListDialog d(*f.doc, PioneerKind::Auxiliary, f.frame.get()); shoot(d, "aux-pioneers"); }
+        { CPioneerRequirementDialog d(*f.doc, f.frame.get()); shoot(d, "pioneer-requirement"); }
+        {
+            CAppointmentsModel::CInput in;
+            in.id = r.id();
+            in.name = f.doc->displayName(first);
+            in.male = (r.u8(field::flags) & 0x20) != 0;
+            CAppointmentsDialog d(*f.doc, in, f.frame.get());
+            shoot(d, "appointments");
+        }
+        { CHouseholdDialog d(*f.doc, r.id(), r.id(), {}, f.frame.get()); shoot(d, "household"); }
+        { CEmergencyContactDialog d(*f.doc, first, f.frame.get()); shoot(d, "emergency-contact"); }
+        { CExtendedDataDialog d(*f.doc, first, true, f.frame.get()); shoot(d, "extended-data"); }
+        { CStudentListDialog d(*f.doc, f.frame.get()); shoot(d, "students"); }
+        { CHistoryDialog d(*f.doc, first, false, f.frame.get()); shoot(d, "history-person"); }
+        { CHistoryDialog d(*f.doc, first, true, f.frame.get()); shoot(d, "history-totals"); }
     }
     f.doc->close();
     return 0;
