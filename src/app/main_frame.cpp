@@ -94,12 +94,7 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     if (auto* exports = findChild<QMenu*>(QStringLiteral("export-menu")))
         exports->addAction(action(Cmd::AttendanceExport));
     addXmlMenus(
-        this, doc_, prompter_,
-        [this] {
-            // The backup dialog writes "Kopioi"/"Last" when a backup succeeds.
-            openBackup(this, doc_, prompter_);
-            return doc_.profile().getString("Kopioi", "Last") == formatIsoDate(doc_.today());
-        },
+        this, doc_, prompter_, [this] { return backupBeforeImport(); },
         [this](const QString& text) {
             view_->showMainMenu();
             refreshState();
@@ -295,6 +290,10 @@ void CMainFrame::runCommand(Cmd c)
                         if (chooser.exec() != QDialog::Accepted || !chooser.choice())
                             return 0;
                         return chooser.choice()->group;
+                    },
+                    [this](QWidget* parent) {
+                        return !runXmlImport(parent, doc_, prompter_, [this] { return backupBeforeImport(); })
+                                    .isEmpty();
                     });
         break;
     case Cmd::Publishers: openPublishers(this, doc_, prompter_); break;
@@ -356,6 +355,13 @@ void CMainFrame::runCommand(Cmd c)
     default: break;
     }
     refreshState();
+}
+
+bool CMainFrame::backupBeforeImport()
+{
+    // The backup dialog writes "Kopioi"/"Last" when a backup succeeds.
+    openBackup(this, doc_, prompter_);
+    return doc_.profile().getString("Kopioi", "Last") == formatIsoDate(doc_.today());
 }
 
 void CMainFrame::clearSavedNotice()

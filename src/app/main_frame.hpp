@@ -55,6 +55,7 @@ private:
     void createStatusBar();
     void runCommand(Cmd c);
     void save();
+    bool backupBeforeImport(); // the import's backup offer: true when a backup was made today
     void clearSavedNotice();
     void about();
     void openHelp(const QString& page);

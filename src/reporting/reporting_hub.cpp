@@ -103,12 +103,7 @@ std::string CReportingHub::collectionSaveText() { return "Luo keräysluettelo ke
 std::string CReportingHub::collectionImportText() { return "Tuo Keräily kenttäpalvelusryhmän valvojalta (.t19)"; }
 std::string CReportingHub::xmlText() { return "(.xml)"; }
 std::string CReportingHub::csvText() { return "(.csv)"; }
-std::string CReportingHub::collectionLaterTooltip()
-{
-    return "Tulee käyttöön, kun keräystiedostojen (.t09/.t19) käsittely valmistuu.";
-}
-std::string CReportingHub::xmlLaterTooltip() { return "Tulee käyttöön, kun XML-tiedostojen tuonti valmistuu."; }
-std::string CReportingHub::csvLaterTooltip() { return "Tulee käyttöön, kun CSV-raporttien tuonti valmistuu."; }
+std::string CReportingHub::xmlUnavailableTooltip() { return "XML-tuonti ei ole käytettävissä tässä ikkunassa."; }
 
 std::string CReportingHub::lastEnteredName() const
 {

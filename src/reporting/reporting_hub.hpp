@@ -53,9 +53,7 @@ public:
     static std::string collectionImportText();
     static std::string xmlText();
     static std::string csvText();
-    static std::string collectionLaterTooltip();
-    static std::string xmlLaterTooltip();
-    static std::string csvLaterTooltip();
+    static std::string xmlUnavailableTooltip();
 
     const std::vector<std::string>& groupItems() const { return groupItems_; }
     int groupSelection() const { return group_; } // 0 = "Seurakunta", n = group n

@@ -295,8 +295,17 @@ private slots:
 
         for (QPushButton* b : {hub.collectionSaveButton(), hub.collectionImportButton(), hub.csvButton()})
             QVERIFY(b->isEnabled());
+        // "(.xml)" needs the main window's XML import; with one it runs it.
         QVERIFY(!hub.xmlButton()->isEnabled());
         QVERIFY(!hub.xmlButton()->toolTip().isEmpty());
+        bool imported = false;
+        hub.setXmlImport([&](QWidget* parent) {
+            imported = parent == &hub;
+            return true;
+        });
+        QVERIFY(hub.xmlButton()->isEnabled());
+        hub.xmlButton()->click();
+        QVERIFY(imported);
         QCOMPARE(hub.xmlButton()->text(), QStringLiteral("(.xml)"));
         QCOMPARE(hub.csvButton()->text(), QStringLiteral("(.csv)"));
         doc->close();

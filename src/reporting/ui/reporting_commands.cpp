@@ -10,7 +10,7 @@
 namespace kelvo {
 
 void openReports(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const std::function<void()>& monthChosen,
-                 CMailer* mailer, const GroupPicker& pickGroup)
+                 CMailer* mailer, const GroupPicker& pickGroup, const CReportingHubDialog::XmlImporter& xmlImport)
 {
     // A viewed previous month is read-only.
     if (doc.previousMonthView())
@@ -30,6 +30,8 @@ void openReports(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const std
         return;
     CReportingHubDialog hub(doc, prompter, parent);
     hub.setCollectionServices(mailer, pickGroup);
+    if (xmlImport)
+        hub.setXmlImport(xmlImport);
     hub.exec();
 }
 

@@ -2,6 +2,7 @@
 // The month cycle's commands for the main window.
 #include "base/platform.hpp"
 #include "reporting/ui/collection_dialogs.hpp"
+#include "reporting/ui/reporting_hub_dialog.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QString>
@@ -19,7 +20,7 @@ namespace kelvo {
 // mailer and pickGroup serve the hub's collection files.
 void openReports(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter,
                  const std::function<void()>& monthChosen = {}, CMailer* mailer = nullptr,
-                 const GroupPicker& pickGroup = {});
+                 const GroupPicker& pickGroup = {}, const CReportingHubDialog::XmlImporter& xmlImport = {});
 
 // "Valitse kuukausi": the chosen month number (1-12), or 0 when cancelled. year receives the
 // chosen four-digit year.

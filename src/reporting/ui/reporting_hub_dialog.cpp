@@ -84,7 +84,7 @@ void CTotalsGridWidget::paintEvent(QPaintEvent*)
 
 namespace {
 
-QPushButton* laterButton(const std::string& text, const std::string& tooltip, QWidget* parent)
+QPushButton* disabledButton(const std::string& text, const std::string& tooltip, QWidget* parent)
 {
     auto* b = new QPushButton(qtText(text), parent);
     b->setEnabled(false);
@@ -121,7 +121,7 @@ CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QW
     collectionSave_ = new QPushButton(qtText(CReportingHub::collectionSaveText()), filesBox);
     collectionImport_ = new QPushButton(qtText(CReportingHub::collectionImportText()), filesBox);
     fileLabel_ = new QLabel(filesBox);
-    xml_ = laterButton(CReportingHub::xmlText(), CReportingHub::xmlLaterTooltip(), filesBox);
+    xml_ = disabledButton(CReportingHub::xmlText(), CReportingHub::xmlUnavailableTooltip(), filesBox);
     csv_ = new QPushButton(qtText(CReportingHub::csvText()), filesBox);
     for (QPushButton* b : {collectionSave_, collectionImport_, csv_})
         b->setAutoDefault(true);
@@ -197,6 +197,10 @@ CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QW
         if (runCollectionImport(this, doc_, prompter_))
             afterImport();
     });
+    connect(xml_, &QPushButton::clicked, this, [this] {
+        if (xmlImport_ && xmlImport_(this))
+            afterImport();
+    });
     connect(csv_, &QPushButton::clicked, this, [this] {
         if (runCsvImport(this, doc_, prompter_))
             afterImport();
@@ -231,6 +235,14 @@ void CReportingHubDialog::setCollectionServices(CMailer* mailer, GroupPicker pic
 {
     mailer_ = mailer;
     pickGroup_ = std::move(pickGroup);
+}
+
+void CReportingHubDialog::setXmlImport(XmlImporter importer)
+{
+    xmlImport_ = std::move(importer);
+    xml_->setEnabled(static_cast<bool>(xmlImport_));
+    xml_->setToolTip(xmlImport_ ? QString() : qtText(CReportingHub::xmlUnavailableTooltip()));
+    xml_->setAutoDefault(true);
 }
 
 void CReportingHubDialog::afterImport()

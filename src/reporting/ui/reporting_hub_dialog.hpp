@@ -59,6 +59,10 @@ public:
     void openEntry();
     // The mail system and the group chooser of the collection files (the main window's).
     void setCollectionServices(CMailer* mailer, GroupPicker pickGroup);
+    // "(.xml)": the XML import of the data exchange (it lies above this subsystem, so the main
+    // window hands it in); true when persons were imported. Without one the button stays off.
+    using XmlImporter = std::function<bool(QWidget* parent)>;
+    void setXmlImport(XmlImporter importer);
 
 private:
     void fillList();
@@ -84,6 +88,7 @@ private:
     QPushButton* csv_;
     CMailer* mailer_ = nullptr;
     GroupPicker pickGroup_;
+    XmlImporter xmlImport_;
 };
 
 } // namespace kelvo
