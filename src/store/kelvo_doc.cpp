@@ -729,6 +729,9 @@ bool CKelvoDoc::saveAll(bool onLeaving)
 
     written(attendance_.save(folder_), kAttendanceFile);
     written(appointments_.save(folder_), kAppointmentFile);
+    // The dialogs edit these tables in memory like every other; they reach the disk here.
+    written(emergency_.save(folder_), kEmergencyFile);
+    written(specialNeeds_.save(folder_), kSpecialNeedsFile);
     written(remarks_.save(folder_), kRemarkFile);
     written(settings_.writeBlock(folder_), kBlockFile);
     settings_.write(profile_);

@@ -77,6 +77,38 @@ TEST_F(DocFixture, EmptyFolderOpensAsFreshDataSetAndSavesTheHeader)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(DocFixture, EmergencyContactsAndSpecialNeedsEditedInMemoryAreSavedBySaveAll)
+{
+    auto p = person("Liisa", "Aho", 102);
+    p.r.u16(186, 10); // emerg
+    p.r.u16(190, 11); // specneed
+    dir.write("tdat9.bin", test::mainFile({savedHeader(), p}));
+    {
+        auto doc = open();
+        CEmergencyContact e;
+        e.setNumber(10);
+        e.setContact("Risto Ahola");
+        e.setPhone(1, "040 123");
+        doc->emergency().entries().push_back(e);
+        CSpecialNeed n;
+        n.setNumber(11);
+        n.setText("Pyoratuoli");
+        doc->specialNeeds().entries().push_back(n);
+        doc->setModified();
+        ASSERT_TRUE(doc->saveAll());
+    }
+    const auto emerg = dir.read("emerg.dat");
+    ASSERT_EQ(emerg.size(), 256u);
+    EXPECT_EQ(emerg[0], 10);
+    EXPECT_EQ(std::string(emerg.begin() + 2, emerg.begin() + 13), "Risto Ahola");
+    const auto needs = dir.read("spneed.dat");
+    ASSERT_EQ(needs.size(), 96u);
+    EXPECT_EQ(needs[0], 11);
+    auto again = open();
+    ASSERT_NE(again->emergency().find(10), nullptr);
+    ASSERT_NE(again->specialNeeds().find(11), nullptr);
+}
+
 TEST_F(DocFixture, SortsByLastNameWithTheCircuitOverseerLast)
 {
     dir.write("tdat9.bin", test::mainFile({savedHeader(), person("Aapo", "Kierros", 30003, 5),
