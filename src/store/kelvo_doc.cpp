@@ -375,8 +375,10 @@ void CKelvoDoc::readV7Main(const CReadResult& file)
     const uint8_t* h = file.data.data();
     const auto T = v7MonthYearTable(h, ctx);
     const size_t whole = std::min<size_t>(file.data.size() / kV7RecordSize, kRecordCapacity);
-    for (size_t i = 0; i < whole; ++i)
+    for (size_t i = 0; i < whole; ++i) {
         records_.push_back(convertV7Record(file.data.data() + i * kV7RecordSize, T, ctx, i == 0));
+        normaliseNeedbits(records_.back()); // as every record read from disk, so a reopening reads the same
+    }
     if (file.fileSize / kV7RecordSize > static_cast<uint64_t>(kRecordCapacity)) {
         readOnly_ = true;
         readOnlyReason_ = formatText(txt::kOverCapacity, {std::to_string(file.fileSize / kV7RecordSize),
@@ -421,6 +423,7 @@ void CKelvoDoc::appendV7ListFiles()
         for (size_t i = 0; i < whole; ++i) {
             CRecord r = convertV7Record(f->data.data() + i * kV7RecordSize, v7Table_, ctx, false);
             r.setList(lf.kind);
+            normaliseNeedbits(r);
             if (!append(r)) {
                 prompter_.message(formatText(txt::kListFileCut, {lf.name, std::to_string(i)}),
                                   CPrompter::Icon::Warning);

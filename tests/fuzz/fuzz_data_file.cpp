@@ -7,6 +7,7 @@
 #include "base/platform.hpp"
 #include "store/kelvo_doc.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -272,8 +273,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         doc.setMemoryFiles(files);
         if (!doc.open(emptyFolder()))
             fail("the saved data set does not open again");
-        if (!(imageOf(doc) == saved))
+        const CDocImage again = imageOf(doc);
+        if (!(again == saved)) {
+            // Say what differs, so a finding can be read without a debugger.
+            if (again.records.size() != saved.records.size())
+                std::fprintf(stderr, "records: %zu then %zu\n", saved.records.size(), again.records.size());
+            for (size_t i = 0; i < std::min(again.records.size(), saved.records.size()); ++i)
+                for (size_t k = 0; k < kRec; ++k)
+                    if (again.records[i][k] != saved.records[i][k]) {
+                        std::fprintf(stderr, "record %zu byte %zu: %u then %u\n", i, k, saved.records[i][k],
+                                     again.records[i][k]);
+                        break;
+                    }
+            if (again.remarks != saved.remarks)
+                std::fprintf(stderr, "remarks differ\n");
+            if (again.monthTable != saved.monthTable)
+                std::fprintf(stderr, "month table differs\n");
+            if (again.appointments != saved.appointments || again.groups != saved.groups)
+                std::fprintf(stderr, "appointments %d/%d, groups %d/%d\n", saved.appointments, again.appointments,
+                             saved.groups, again.groups);
             fail("open -> save -> open changed the document");
+        }
         doc.close();
     }
     return 0;
