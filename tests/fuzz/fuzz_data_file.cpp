@@ -186,6 +186,10 @@ CDocImage imageOf(const kelvo::CKelvoDoc& doc)
     for (int i = 0; i < doc.count(); ++i) {
         const kelvo::CRecord& r = doc.record(i);
         std::vector<uint8_t> b(r.data(), r.data() + kRec);
+        // The header's need bits carry nothing: a fresh header is written with them zero and
+        // gets the read-back mark when it is read again.
+        if (i == 0)
+            b[kNeedbits] = b[kNeedbits + 1] = 0;
         if (i > 0) {
             for (int m = 0; m < 12; ++m)
                 for (int p = 0; p < 2; ++p) {

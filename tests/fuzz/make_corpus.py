@@ -280,6 +280,24 @@ def kelvo_ini_utf8():
     return "[Sec]\nEmail=sihteeri@example.org\n[HideAvg]\nKäytössä=15\n[Raportit]\nEmergJw=-3\n".encode("utf-8")
 
 
+def t19():
+    """A returned collection file for group 1, November (month index 10), with the three
+    publishers of collect_fuzz_doc.hpp, one of them with a remark."""
+    h = bytearray(816)
+    h[238] = 10
+    h[181] = 1
+    h[180] = 3
+    u16(h, 184, 1)
+    out = bytes(h)
+    for i, (first, last) in enumerate([("Anna", "Virtanen"), ("Bertta", "Aalto"), ("Kalle", "Koski")]):
+        r = record(first, last, 100 + i, group=1)
+        u16(r, 600 + 60, 1 if i == 0 else 0)  # Remark of November: the file's first remark entry
+        out += bytes(r)
+    remark = bytearray(48)
+    text(remark, 0, "Hyvä kuukausi")
+    return out + bytes(remark)
+
+
 SEEDS = {
     "fuzz_tdat9_bin": {"main": tdat9()},
     "fuzz_tdat7_bin": {"main": tdat7()},
@@ -298,6 +316,7 @@ SEEDS = {
     "fuzz_tcard_dat": {"totals": tcard()},
     "fuzz_ruxcfg_cfg": {"on": bytes([1, 0, 0, 0, 0, 1, 1]), "short": bytes([1, 0, 0])},
     "fuzz_kelvo_ini": {"cp1252": kelvo_ini_cp1252(), "utf8": kelvo_ini_utf8()},
+    "fuzz_t19": {"group1": t19()},
 }
 
 
