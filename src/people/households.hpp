@@ -10,7 +10,7 @@
 namespace kelvo {
 
 class CKelvoDoc;
-class CRecord;
+struct CRecord;
 
 // True when the record heads a household (flags bit 2).
 bool isHeadOfFamily(const CRecord& r);

@@ -43,8 +43,30 @@ std::string CDataFolder::displayPath(std::string_view name) const
     return (current_ / std::string(name)).string();
 }
 
+const CStagedFile* CDataFolder::pendingFile(std::string_view name) const
+{
+    if (!pending_)
+        return nullptr;
+    if (current_ == root_)
+        return pending_->find(name);
+    if (!pending_->coversSubfolders())
+        return nullptr;
+    return pending_->find(current_.lexically_relative(root_).generic_string() + "/" + std::string(name));
+}
+
 CCheckedRead CDataFolder::readChecked(std::string_view name, uint64_t maxBytes) const
 {
+    if (inMemory()) {
+        CCheckedRead r;
+        const CStagedFile* f = pendingFile(name);
+        if (f && f->data) {
+            r.status = CCheckedRead::Status::Ok;
+            r.fileSize = f->data->size();
+            r.data.assign(f->data->begin(),
+                          f->data->begin() + static_cast<std::ptrdiff_t>(std::min<uint64_t>(maxBytes, f->data->size())));
+        }
+        return r;
+    }
     if (staging()) {
         if (const CStagedFile* f = pending_->find(name)) {
             CCheckedRead r;
@@ -102,6 +124,11 @@ bool CDataFolder::write(std::string_view name, const void* data, size_t size) co
 
 bool CDataFolder::remove(std::string_view name) const
 {
+    if (inMemory()) {
+        if (staging() && pendingFile(name))
+            pending_->put(std::string(name), std::nullopt);
+        return true;
+    }
     if (staging()) {
         const std::filesystem::path p = file(name);
         std::error_code ec;
@@ -116,6 +143,10 @@ bool CDataFolder::remove(std::string_view name) const
 
 bool CDataFolder::exists(std::string_view name) const
 {
+    if (inMemory()) {
+        const CStagedFile* f = pendingFile(name);
+        return f && f->data.has_value();
+    }
     if (staging())
         if (const CStagedFile* f = pending_->find(name))
             return f->data.has_value();

@@ -39,10 +39,15 @@ public:
     // "Roll/Kv9_3/tdat9.bin") are found here too.
     void setCoversSubfolders(bool on) { subfolders_ = on; }
     bool coversSubfolders() const { return subfolders_; }
+    // The whole data set is here: a file that is not here does not exist, and the disk is never
+    // asked (a data set held in memory).
+    void setHoldsEverything(bool on) { everything_ = on; }
+    bool holdsEverything() const { return everything_; }
 
 private:
     std::map<std::string, CStagedFile> files_;
     bool subfolders_ = false;
+    bool everything_ = false;
 };
 
 class CDataFolder {
@@ -55,7 +60,10 @@ public:
     void setCurrent(std::filesystem::path p) { current_ = std::move(p); }
     void resetCurrent() { current_ = root_; }
 
-    std::filesystem::path file(std::string_view name) const { return findInFolder(current_, name); }
+    std::filesystem::path file(std::string_view name) const
+    {
+        return inMemory() ? current_ / std::string(name) : findInFolder(current_, name);
+    }
     // The folder and name as the user sees them in messages.
     std::string displayPath(std::string_view name) const;
 
@@ -86,6 +94,8 @@ public:
     void attachPending(std::shared_ptr<CPendingFiles> p) { pending_ = std::move(p); }
     const std::shared_ptr<CPendingFiles>& pending() const { return pending_; }
     bool staging() const { return pending_ && current_ == root_; }
+    // The data set is held wholly in the pending files (see CPendingFiles::holdsEverything).
+    bool inMemory() const { return pending_ && pending_->holdsEverything(); }
 
     // Files found unreadable or damaged since the list was attached or cleared.
     void attachProblems(std::shared_ptr<std::vector<CFileProblem>> p) { problems_ = std::move(p); }
@@ -95,6 +105,9 @@ public:
     std::vector<CFileProblem> problems() const { return problems_ ? *problems_ : std::vector<CFileProblem>{}; }
 
 private:
+    // The pending file of `name` in the current folder, when the pending files cover it.
+    const CStagedFile* pendingFile(std::string_view name) const;
+
     std::filesystem::path root_;
     std::filesystem::path current_;
     std::function<void(const std::string&, const std::string&)> onFailure_;

@@ -61,6 +61,7 @@ bool CKelvoDoc::prepareFolder()
     problems_->clear();
     recovery_ = {};
     if (memoryFiles_) {
+        memoryFiles_->setHoldsEverything(true);
         pending_ = memoryFiles_;
         folder_.attachPending(pending_);
         return true;
@@ -241,7 +242,15 @@ void CKelvoDoc::findAvailableArchives()
         int n = R - k + 1;
         if (n <= 0)
             n += 12;
-        archives_[static_cast<size_t>(k - 1)] = fileExists(findInFolder(archiveFolder(folder_.root(), n), kMainFile));
+        if (folder_.inMemory()) {
+            const CStagedFile* f =
+                memoryFiles_->coversSubfolders()
+                    ? memoryFiles_->find(std::string(kArchiveRoot) + "/Kv9_" + std::to_string(n) + "/" + kMainFile)
+                    : nullptr;
+            archives_[static_cast<size_t>(k - 1)] = f && f->data;
+        } else {
+            archives_[static_cast<size_t>(k - 1)] = fileExists(findInFolder(archiveFolder(folder_.root(), n), kMainFile));
+        }
     }
 }
 
@@ -743,7 +752,7 @@ bool CKelvoDoc::saveAll(bool onLeaving)
     // The undo copy of earlier versions has no use now that nothing is written before Save all,
     // nor has the classic filter file of the emergency contacts.
     for (const char* stale : {kRemarkUndoFile, kEmergencyFilterFile})
-        if (fileExists(folder_.file(stale)))
+        if (folder_.exists(stale))
             folder_.remove(stale);
 
     // Everything above only went into the pending changes; this is the one commit of them all.

@@ -278,7 +278,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!doc.open(emptyFolder()))
             fail("the saved data set does not open again");
         const CDocImage again = imageOf(doc);
-        if (!(again == saved)) {
+        // Where no main file was written (the header alone, or a header without the text-shift
+        // marker, which is never written), a version-7 set beside it is converted again rather
+        // than read back: nothing to compare then.
+        const kelvo::CStagedFile* main = files->find("tdat9.bin");
+        const bool convertedAgain = files->find("tdat7.bin") && (saved.records.size() <= 1 || !main || !main->data);
+        if (!convertedAgain && !(again == saved)) {
             // Say what differs, so a finding can be read without a debugger.
             if (again.records.size() != saved.records.size())
                 std::fprintf(stderr, "records: %zu then %zu\n", saved.records.size(), again.records.size());
