@@ -319,6 +319,11 @@ SEEDS = {
     "fuzz_t19": {"group1": t19()},
 }
 
+# The loader-only targets start from the same seeds as the whole-data-set ones.
+for _stem in ("emerg_dat", "spneed_dat", "tappt_dat", "meetin9_dat", "tcard_dat", "bkstudy_dat",
+              "remark9_dat", "kelvo_ini"):
+    SEEDS["fuzz_table_" + _stem] = SEEDS["fuzz_" + _stem]
+
 
 def main():
     for target, seeds in SEEDS.items():
