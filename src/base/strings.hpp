@@ -40,6 +40,9 @@ inline constexpr S kOverCapacity =
 inline constexpr S kReadOnlyNoSave =
     "Tiedot on avattu vain luettaviksi, eikä niitä tallenneta:\n%1";
 inline constexpr S kSaveFailed = "Tallennus epäonnistui. Näitä tiedostoja ei tallennettu:\n%1";
+inline constexpr S kHeaderMarkerMissing =
+    "Tiedostoa %1 ei tallennettu: sen otsikkotietue on vaurioitunut, eikä nimien tallennusmuotoa "
+    "voi päätellä. Mitään ei tallennettu, jottei tietoja menetetä. Palauta tiedosto varmuuskopiosta.";
 inline constexpr S kCharReplaced =
     "Merkkiä \"%1\" ei voi tallentaa kenttään %2 (%3) kohtaan %4. Se korvattiin merkillä \"%5\".";
 inline constexpr S kMeetingNotConverted =

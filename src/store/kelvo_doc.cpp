@@ -712,7 +712,13 @@ bool CKelvoDoc::saveAll(bool onLeaving)
                     static_cast<uint16_t>((header().u16(field::servicebits) & 0xFFF0) | ((R + 1) & 0xF)));
     lateList_.writeLatemarks(records_, R, reportYear());
 
-    if (header().text(field::lname) == "A") {
+    if (header().text(field::lname) != "A") {
+        // The records cannot be told shifted from plain, so the main file is not written (the
+        // rule); that is a failed save, never a silent success.
+        const std::string path = folder_.displayPath(kMainFile);
+        failedWrites_.push_back(path);
+        prompter_.message(formatText(txt::kHeaderMarkerMissing, {path}), CPrompter::Icon::Error);
+    } else {
         for (int i = 0; i < count(); ++i) {
             for (const auto& u : fixUnstorableChars(record(i))) {
                 const std::string who = i == 0 ? std::string("Salasana") : utf8(displayName(i));

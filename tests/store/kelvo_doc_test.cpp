@@ -109,6 +109,21 @@ TEST_F(DocFixture, EmergencyContactsAndSpecialNeedsEditedInMemoryAreSavedBySaveA
     ASSERT_NE(again->specialNeeds().find(11), nullptr);
 }
 
+TEST_F(DocFixture, AHeaderWithoutTheTextMarkerIsAFailedSaveNotASilentOne)
+{
+    dir.write("tdat9.bin", test::mainFile({savedHeader(), person("Liisa", "Aho", 102)}));
+    const auto before = dir.read("tdat9.bin");
+    auto doc = open();
+    prompter.messages.clear();
+    doc->header().setText(field::lname, "B");
+    doc->setModified();
+    EXPECT_FALSE(doc->saveAll());
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_NE(prompter.messages.back().find("tdat9.bin ei tallennettu"), std::string::npos) << prompter.messages.back();
+    EXPECT_TRUE(doc->modified());
+    EXPECT_EQ(dir.read("tdat9.bin"), before);
+}
+
 TEST_F(DocFixture, SortsByLastNameWithTheCircuitOverseerLast)
 {
     dir.write("tdat9.bin", test::mainFile({savedHeader(), person("Aapo", "Kierros", 30003, 5),
