@@ -228,4 +228,32 @@ Json dumpJson(const CKelvoDoc& doc)
     return j;
 }
 
+Json drawnItemJson(const CDrawnItem& it)
+{
+    Json j;
+    j["page"] = it.page + 1;
+    j["type"] = itemTypeName(it.type);
+    j["x"] = it.x;
+    j["y"] = it.y;
+    switch (it.type) {
+    case CDrawnItem::Type::Text:
+        j["text"] = it.text;
+        j["font"] = fontRoleName(it.font);
+        j["align"] = alignName(it.align);
+        break;
+    case CDrawnItem::Type::Line:
+    case CDrawnItem::Type::Rect:
+        j[it.type == CDrawnItem::Type::Line ? "x2" : "right"] = it.x2;
+        j[it.type == CDrawnItem::Type::Line ? "y2" : "bottom"] = it.y2;
+        j["pen"] = it.pen;
+        break;
+    case CDrawnItem::Type::Box:
+        j["left"] = it.x2;
+        j["top"] = it.y2;
+        j["ticked"] = it.ticked;
+        break;
+    }
+    return j;
+}
+
 } // namespace kelvo::cli

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/recording_canvas.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <nlohmann/json.hpp>
@@ -15,5 +16,7 @@ Json dumpJson(const CKelvoDoc& doc);
 Json personJson(const CKelvoDoc& doc, int index);
 // Group g (1-20) as dump shows it.
 Json groupJson(const CKelvoDoc& doc, int g);
+// One drawn item of a laid-out report or card: page (1-based), type, position and what it draws.
+Json drawnItemJson(const CDrawnItem& item);
 
 } // namespace kelvo::cli

@@ -58,38 +58,6 @@ bool idsToIndexes(const CKelvoDoc& doc, const std::string& text, std::vector<int
     return true;
 }
 
-Json itemJson(const CDrawnItem& it)
-{
-    Json j;
-    j["page"] = it.page + 1;
-    j["type"] = itemTypeName(it.type);
-    j["x"] = it.x;
-    j["y"] = it.y;
-    switch (it.type) {
-    case CDrawnItem::Type::Text:
-        j["text"] = it.text;
-        j["font"] = fontRoleName(it.font);
-        j["align"] = alignName(it.align);
-        break;
-    case CDrawnItem::Type::Line:
-        j["x2"] = it.x2;
-        j["y2"] = it.y2;
-        j["pen"] = it.pen;
-        break;
-    case CDrawnItem::Type::Rect:
-        j["right"] = it.x2;
-        j["bottom"] = it.y2;
-        j["pen"] = it.pen;
-        break;
-    case CDrawnItem::Type::Box:
-        j["left"] = it.x2;
-        j["top"] = it.y2;
-        j["ticked"] = it.ticked;
-        break;
-    }
-    return j;
-}
-
 int usage(CCommandContext& ctx, const std::string& what)
 {
     ctx.err << "kelvo-cli: " << what << "\n";
@@ -147,7 +115,7 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
     }
     Json items = Json::array();
     for (const CDrawnItem& it : canvas.items())
-        items.push_back(itemJson(it));
+        items.push_back(drawnItemJson(it));
     out["items"] = std::move(items);
     printJson(ctx.out, out);
     return 0;
