@@ -21,11 +21,39 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace kelvo {
 
 using namespace people_ui;
 
 namespace {
+
+// The two lists of a left/right dialog: choosing a row selects it on that side and makes the
+// side current; a click on a list makes its side current. While the dialog refills its lists
+// (syncing) their signals mean nothing.
+template <typename Model>
+void bindSides(QDialog* dialog, QListWidget* left, QListWidget* right, Model& model, const bool& syncing,
+               std::function<void()> sync)
+{
+    using S = typename Model::Side;
+    auto focus = [&model, &syncing, sync](S side) {
+        if (syncing)
+            return;
+        model.setSide(side);
+        sync();
+    };
+    for (const auto& [list, side] : {std::pair{left, S::Left}, std::pair{right, S::Right}}) {
+        QObject::connect(list, &QListWidget::currentRowChanged, dialog, [&model, &syncing, focus, side = side](int r) {
+            if (syncing)
+                return;
+            model.select(side, r);
+            focus(side);
+        });
+        QObject::connect(list, &QListWidget::itemClicked, dialog, [focus, side = side] { focus(side); });
+    }
+}
 
 // Tabs in the lines become aligned columns.
 void fillTabbed(QListWidget* list, const std::vector<std::string>& lines, int row)
@@ -138,26 +166,7 @@ CInactiveDialog::CInactiveDialog(CKelvoDoc& doc, CInactiveDialogModel::Mode mode
     filter_->setVisible(model_.filterVisible());
 
     using S = CInactiveDialogModel::Side;
-    auto focusSide = [this](S s) {
-        if (syncing_)
-            return;
-        model_.setSide(s);
-        sync();
-    };
-    connect(left_, &QListWidget::currentRowChanged, this, [this, focusSide](int r) {
-        if (syncing_)
-            return;
-        model_.select(S::Left, r);
-        focusSide(S::Left);
-    });
-    connect(right_, &QListWidget::currentRowChanged, this, [this, focusSide](int r) {
-        if (syncing_)
-            return;
-        model_.select(S::Right, r);
-        focusSide(S::Right);
-    });
-    connect(left_, &QListWidget::itemClicked, this, [focusSide] { focusSide(S::Left); });
-    connect(right_, &QListWidget::itemClicked, this, [focusSide] { focusSide(S::Right); });
+    bindSides(this, left_, right_, model_, syncing_, [this] { sync(); });
     connect(filter_, &QPushButton::clicked, this, [this] {
         model_.cycleFilter();
         sync();
@@ -261,28 +270,7 @@ CMovedDialog::CMovedDialog(CKelvoDoc& doc, QWidget* parent) : QDialog(parent), d
     layout->addWidget(rightBox_, 3);
 
     using S = CMovedDialogModel::Side;
-    connect(left_, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (syncing_)
-            return;
-        model_.select(S::Left, r);
-        model_.setSide(S::Left);
-        sync();
-    });
-    connect(right_, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (syncing_)
-            return;
-        model_.select(S::Right, r);
-        model_.setSide(S::Right);
-        sync();
-    });
-    connect(left_, &QListWidget::itemClicked, this, [this] {
-        model_.setSide(S::Left);
-        sync();
-    });
-    connect(right_, &QListWidget::itemClicked, this, [this] {
-        model_.setSide(S::Right);
-        sync();
-    });
+    bindSides(this, left_, right_, model_, syncing_, [this] { sync(); });
     connect(irregular_, &QCheckBox::toggled, this, [this](bool on) {
         model_.setIrregular(on);
         sync();
@@ -409,7 +397,7 @@ CPioneerListDialog::CPioneerListDialog(CKelvoDoc& doc, PioneerKind kind, QWidget
     auto* top = new QHBoxLayout;
     years_ = combo(model_.yearEntries(), this);
     months_ = new QComboBox(this);
-    auto* yl = new QLabel(QStringLiteral("&Vuosi"), this);
+    auto* yl = new QLabel(QStringLiteral("V&uosi"), this);
     yl->setBuddy(years_);
     auto* ml = new QLabel(QStringLiteral("&Kuukausi"), this);
     ml->setBuddy(months_);
@@ -449,7 +437,6 @@ CPioneerListDialog::CPioneerListDialog(CKelvoDoc& doc, PioneerKind kind, QWidget
     lists->addWidget(rightBox, 3);
     layout->addLayout(lists);
 
-    using S = CPioneerListModel::Side;
     connect(years_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (syncing_)
             return;
@@ -466,28 +453,7 @@ CPioneerListDialog::CPioneerListDialog(CKelvoDoc& doc, PioneerKind kind, QWidget
         model_.setSpecial(on);
         sync();
     });
-    connect(left_, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (syncing_)
-            return;
-        model_.select(S::Left, r);
-        model_.setSide(S::Left);
-        sync();
-    });
-    connect(right_, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (syncing_)
-            return;
-        model_.select(S::Right, r);
-        model_.setSide(S::Right);
-        sync();
-    });
-    connect(left_, &QListWidget::itemClicked, this, [this] {
-        model_.setSide(S::Left);
-        sync();
-    });
-    connect(right_, &QListWidget::itemClicked, this, [this] {
-        model_.setSide(S::Right);
-        sync();
-    });
+    bindSides(this, left_, right_, model_, syncing_, [this] { sync(); });
     connect(action_, &QPushButton::clicked, this, [this] {
         model_.act();
         sync();
@@ -801,8 +767,8 @@ CEmergencyContactDialog::CEmergencyContactDialog(CKelvoDoc& doc, int index, QWid
     note_->setWordWrap(true);
     layout->addWidget(note_);
     auto* row = new QHBoxLayout;
-    useExisting_ = plainButton(QStringLiteral("Käytä &olemassa olevaa yhteyshenkilöä"), this);
-    dontUse_ = plainButton(QStringLiteral("Älä &käytä tätä yhteystietoa"), this);
+    useExisting_ = plainButton(QStringLiteral("Käytä olemassa olev&aa yhteyshenkilöä"), this);
+    dontUse_ = plainButton(QStringLiteral("&Älä käytä tätä yhteystietoa"), this);
     row->addWidget(useExisting_);
     row->addWidget(dontUse_);
     row->addStretch(1);

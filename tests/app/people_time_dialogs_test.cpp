@@ -1,0 +1,169 @@
+// The people-over-time dialogs on the demo congregation: the inactive and moved dialogs follow
+// the list that has the focus and move a person with the month chooser; the pioneer list adds a
+// pioneer for a month; the emergency-contact dialog stores a shared contact that Save all keeps.
+#include "people/ui/people_time_dialogs.hpp"
+
+#include "app/app_test_support.hpp"
+#include "reporting/ui/month_picker_dialog.hpp"
+#include "base/codec.hpp"
+#include "store/demo_congregation.hpp"
+#include "store/kelvo_doc.hpp"
+#include "support/test_support.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace kelvo;
+
+namespace {
+
+struct CDemo {
+    test::CTempFolder dir;
+    test::CScriptedPrompter prompter;
+    CFixedClock clock{CDate{2026, 12, 12}};
+    std::unique_ptr<CKelvoDoc> doc;
+
+    explicit CDemo(int persons = 60)
+    {
+        CDemoOptions opt;
+        opt.persons = persons;
+        opt.archives = 0;
+        std::string error;
+        if (!writeDemoCongregation(dir.path() / "data", opt, prompter, clock, &error))
+            qFatal("demo congregation: %s", error.c_str());
+        reopen();
+    }
+    void reopen()
+    {
+        doc.reset();
+        doc = std::make_unique<CKelvoDoc>(prompter, clock);
+        if (!doc->open(dir.path() / "data"))
+            qFatal("the demo congregation did not open");
+    }
+};
+
+// Chooses month row `row` in the month chooser that the next exec() shows, then OK.
+void pickMonthNext(int row)
+{
+    QTimer::singleShot(0, [row] {
+        auto* picker = qobject_cast<CMonthPickerDialog*>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        picker->monthList()->setCurrentRow(row);
+        picker->okButton()->click();
+    });
+}
+
+} // namespace
+
+class PeopleTimeDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::installModalWatchdog(); }
+
+    void inactiveDialogFollowsTheFocusedListAndReactivates()
+    {
+        CDemo demo;
+        CInactiveDialog dlg(*demo.doc, CInactiveDialogModel::Mode::Inactive);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+        const int inactive = demo.doc->countList(kListInactive);
+        QVERIFY(inactive > 0);
+        QCOMPARE(dlg.leftList()->count(), inactive);
+
+        // The left list: "Elvytetty", with Poista and Muokkaa.
+        dlg.leftList()->setCurrentRow(0);
+        QCOMPARE(dlg.actionButton()->text(), QStringLiteral("Elvytetty"));
+        QVERIFY(dlg.deleteButton()->isVisible());
+        QVERIFY(dlg.editButton()->isVisible());
+
+        // Reactivated in the chosen month: one fewer inactive, one more active.
+        const int active = demo.doc->countList(kListActive);
+        pickMonthNext(10);
+        dlg.actionButton()->click();
+        QCOMPARE(demo.doc->countList(kListInactive), inactive - 1);
+        QCOMPARE(demo.doc->countList(kListActive), active + 1);
+        QCOMPARE(dlg.leftList()->count(), inactive - 1);
+        QVERIFY(demo.doc->modified());
+    }
+
+    void movedDialogListsAndMovesAway()
+    {
+        CDemo demo;
+        CMovedDialog dlg(*demo.doc);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+        const int moved = demo.doc->countList(kListMoved);
+
+        // With "Epäsäännöllinen" the right list holds the inactive publishers.
+        dlg.irregularBox()->setChecked(true);
+        QCOMPARE(dlg.rightList()->count(), demo.doc->countList(kListInactive));
+        dlg.irregularBox()->setChecked(false);
+        if (dlg.rightList()->count() == 0)
+            QSKIP("everyone reported this month in this demo");
+        dlg.rightList()->setCurrentRow(0);
+        QVERIFY(dlg.actionButton()->text().contains(QStringLiteral("Siirrä")));
+        QVERIFY(!dlg.undoButton()->isVisible());
+        pickMonthNext(10);
+        dlg.actionButton()->click();
+        QCOMPARE(demo.doc->countList(kListMoved), moved + 1);
+    }
+
+    void pioneerListAddsAnAuxiliaryPioneerForTheMonth()
+    {
+        CDemo demo;
+        CPioneerListDialog dlg(*demo.doc, PioneerKind::Auxiliary);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+        const int pioneers = dlg.leftList()->count();
+        QVERIFY(dlg.rightList()->count() > 0);
+        dlg.rightList()->setCurrentRow(0);
+        dlg.actionButton()->click();
+        QCOMPARE(dlg.leftList()->count(), pioneers + 1);
+        QVERIFY(demo.doc->modified());
+    }
+
+    void emergencyContactIsStoredAndKeptBySaveAll()
+    {
+        CDemo demo;
+        const int index = demo.doc->listIndexes(kListActive).front();
+        const uint16_t id = demo.doc->record(index).id();
+        {
+            CEmergencyContactDialog dlg(*demo.doc, index);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+            using F = CEmergencyContactDialog::Field;
+            dlg.field(F::Contact)->clear();
+            QTest::keyClicks(dlg.field(F::Contact), QStringLiteral("Risto Ahola")); // QTest types ASCII only
+            dlg.field(F::Mobile)->clear();
+            QTest::keyClicks(dlg.field(F::Mobile), QStringLiteral("040 123 4567"));
+            QPushButton* ok = nullptr;
+            for (QPushButton* b : dlg.findChildren<QPushButton*>())
+                if (b->text().remove(QLatin1Char('&')) == QStringLiteral("OK"))
+                    ok = b;
+            QVERIFY(ok);
+            ok->click();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(demo.doc->saveAll());
+        demo.reopen();
+        const CRecord& r = demo.doc->record(demo.doc->indexOfId(id));
+        const CEmergencyContact* e = demo.doc->emergency().find(r.u16(field::emerg));
+        QVERIFY(e);
+        QCOMPARE(QString::fromStdString(cp1252ToUtf8(e->contact())), QStringLiteral("Risto Ahola"));
+    }
+};
+
+QTEST_MAIN(PeopleTimeDialogsTest)
+#include "people_time_dialogs_test.moc"
