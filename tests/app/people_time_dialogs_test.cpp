@@ -133,6 +133,31 @@ private slots:
         QVERIFY(demo.doc->modified());
     }
 
+    void everyPeopleDialogHasUniqueAltLetters()
+    {
+        CDemo demo;
+        const int first = demo.doc->listIndexes(kListActive).front();
+        const CRecord& r = demo.doc->record(first);
+        CAppointmentsModel::CInput in;
+        in.id = r.id();
+        in.name = "Testi";
+        in.male = true;
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        dialogs.push_back(std::make_unique<CInactiveDialog>(*demo.doc, CInactiveDialogModel::Mode::Deleted));
+        dialogs.push_back(std::make_unique<CPioneerListDialog>(*demo.doc, PioneerKind::Regular));
+        dialogs.push_back(std::make_unique<CPioneerRequirementDialog>(*demo.doc));
+        dialogs.push_back(std::make_unique<CAppointmentsDialog>(*demo.doc, in));
+        dialogs.push_back(std::make_unique<CHouseholdDialog>(*demo.doc, r.id(), r.id(), HouseholdLog{}));
+        dialogs.push_back(std::make_unique<CExtendedDataDialog>(*demo.doc, first, true));
+        dialogs.push_back(std::make_unique<CStudentListDialog>(*demo.doc));
+        for (auto& d : dialogs) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            QCOMPARE(test::mnemonicClashes(d.get()), QStringList{});
+            d->reject();
+        }
+    }
+
     void emergencyContactIsStoredAndKeptBySaveAll()
     {
         CDemo demo;

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
         d.show();
         QApplication::processEvents();
         d.grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(name)));
+        test::mnemonicClashes(&d); // says any clash of Alt letters
         d.reject();
     };
     if (!active.empty()) {

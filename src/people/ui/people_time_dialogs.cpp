@@ -600,7 +600,7 @@ CAppointmentsDialog::CAppointmentsDialog(CKelvoDoc& doc, const CAppointmentsMode
     }
     layout->addLayout(grid);
     missionary_ = new QCheckBox(QStringLiteral("&Lähetystyöntekijä"), this);
-    specialServant_ = new QCheckBox(QStringLiteral("Erikoiskokoajan&palvelija"), this);
+    specialServant_ = new QCheckBox(QStringLiteral("Erikoiskokoajanpalvel&ija"), this);
     layout->addWidget(missionary_);
     layout->addWidget(specialServant_);
     connect(missionary_, &QCheckBox::clicked, this, [this](bool on) {
