@@ -1,14 +1,8 @@
 #include "reports/qt/card_printing.hpp"
 
-#include "base/file_io.hpp"
-#include "base/format.hpp"
 #include "reports/qt/qt_canvas.hpp"
 #include "reports/qt/report_printing.hpp"
-#include "reports/reports_strings.hpp"
 
-#include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -32,34 +26,11 @@ void paintCards(QPainter& painter, QPagedPaintDevice* device, int dpiX, int dpiY
 bool writeCardsPdf(const std::filesystem::path& file, const CKelvoDoc& doc, const std::vector<int>& records,
                    const CCardOptions& options, std::string& error)
 {
-    ensureGuiApplication();
-    constexpr int kDpi = 300;
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kDpi);
-        writer.setCreator(QStringLiteral("Kelvo"));
-        writer.setTitle(QStringLiteral("Pub Records"));
-        writer.setPageLayout(QPageLayout(QPageSize(options.tallPaper ? QPageSize::A4 : QPageSize::Letter),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            error = formatText(txt::kPdfFailed, {file.string()});
-            return false;
-        }
-        paintCards(painter, &writer, kDpi, kDpi, doc, records, options);
-        painter.end();
-    }
-    std::string why;
-    if (bytes.isEmpty() || !writeFileAtomic(file, bytes.constData(), static_cast<size_t>(bytes.size()), &why)) {
-        error = formatText(txt::kPdfFailed, {file.string()});
-        if (!why.empty())
-            error += "\n" + why;
-        return false;
-    }
-    return true;
+    constexpr int kDpi = 300; // writePdfFile's resolution
+    return writePdfFile(
+        file, options.tallPaper, "Pub Records", {},
+        [&](QPainter& painter, QPdfWriter& writer) { paintCards(painter, &writer, kDpi, kDpi, doc, records, options); },
+        error);
 }
 
 } // namespace kelvo

@@ -17,6 +17,10 @@
 
 namespace kelvo {
 
+namespace {
+constexpr int kPdfDpi = 300;
+} // namespace
+
 void ensureGuiApplication()
 {
     if (QCoreApplication::instance())
@@ -60,38 +64,31 @@ void paintReportPages(QPainter& painter, QPagedPaintDevice* device, int dpiX, in
     }
 }
 
-bool writeReportPdf(const std::filesystem::path& file, const CKelvoDoc& doc, const CViewState& viewIn,
-                    const CReportFonts& fonts, std::string& error, int* pages)
+bool writePdfFile(const std::filesystem::path& file, bool a4, const char* title,
+                  const std::function<void(QPdfWriter&)>& prepare,
+                  const std::function<void(QPainter&, QPdfWriter&)>& paint, std::string& error)
 {
     ensureGuiApplication();
-    CViewState view = viewIn;
-    constexpr int kDpi = 300;
-    view.printerDpiX = kDpi;
-    view.printerDpiY = kDpi;
-    view.setPaperA4(viewIn.a4);
-
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setResolution(kDpi);
+        writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Kelvo"));
-        writer.setPageLayout(QPageLayout(QPageSize(view.a4 ? QPageSize::A4 : QPageSize::Letter),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        const int count = layoutReport(&writer, kDpi, kDpi, doc, view, fonts);
+        if (title)
+            writer.setTitle(QString::fromUtf8(title));
+        writer.setPageLayout(QPageLayout(QPageSize(a4 ? QPageSize::A4 : QPageSize::Letter), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+        if (prepare)
+            prepare(writer);
         QPainter painter;
         if (!painter.begin(&writer)) {
             error = formatText(txt::kPdfFailed, {file.string()});
             return false;
         }
-        std::vector<int> order;
-        for (int p = 1; p <= count; ++p)
-            order.push_back(p);
-        paintReportPages(painter, &writer, kDpi, kDpi, doc, view, fonts, order);
+        paint(painter, writer);
         painter.end();
-        if (pages)
-            *pages = count;
     }
     std::string why;
     if (bytes.isEmpty() || !writeFileAtomic(file, bytes.constData(), static_cast<size_t>(bytes.size()), &why)) {
@@ -101,6 +98,29 @@ bool writeReportPdf(const std::filesystem::path& file, const CKelvoDoc& doc, con
         return false;
     }
     return true;
+}
+
+bool writeReportPdf(const std::filesystem::path& file, const CKelvoDoc& doc, const CViewState& viewIn,
+                    const CReportFonts& fonts, std::string& error, int* pages)
+{
+    CViewState view = viewIn;
+    view.printerDpiX = kPdfDpi;
+    view.printerDpiY = kPdfDpi;
+    view.setPaperA4(viewIn.a4);
+    int count = 0;
+    const bool ok = writePdfFile(
+        file, view.a4, nullptr,
+        [&](QPdfWriter& writer) { count = layoutReport(&writer, kPdfDpi, kPdfDpi, doc, view, fonts); },
+        [&](QPainter& painter, QPdfWriter& writer) {
+            std::vector<int> order;
+            for (int p = 1; p <= count; ++p)
+                order.push_back(p);
+            paintReportPages(painter, &writer, kPdfDpi, kPdfDpi, doc, view, fonts, order);
+        },
+        error);
+    if (ok && pages)
+        *pages = count;
+    return ok;
 }
 
 } // namespace kelvo

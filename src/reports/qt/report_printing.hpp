@@ -5,10 +5,12 @@
 #include "reports/page_engine.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 class QPainter;
+class QPdfWriter;
 class QPagedPaintDevice;
 class QPaintDevice;
 
@@ -33,5 +35,12 @@ void paintReportPages(QPainter& painter, QPagedPaintDevice* device, int dpiX, in
 // written.
 bool writeReportPdf(const std::filesystem::path& file, const CKelvoDoc& doc, const CViewState& view,
                     const CReportFonts& fonts, std::string& error, int* pages = nullptr);
+
+// Writes a PDF file at 300 dpi on Letter or A4 (no margins) atomically: prepare (optional) sees
+// the writer before painting begins, paint draws with a painter already begun on it. On failure
+// `error` holds the message naming the file, and nothing is written.
+bool writePdfFile(const std::filesystem::path& file, bool a4, const char* title,
+                  const std::function<void(QPdfWriter&)>& prepare,
+                  const std::function<void(QPainter&, QPdfWriter&)>& paint, std::string& error);
 
 } // namespace kelvo
