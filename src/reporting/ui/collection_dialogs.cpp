@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace kelvo {
 
 namespace {
@@ -36,6 +38,54 @@ QString withAccel(const std::string& text, const std::string& part)
     if (at == std::string::npos)
         return qtText(text);
     return qtText(text.substr(0, at)) + QLatin1Char('&') + qtText(text.substr(at));
+}
+
+// A mapping step: two captioned lists with "->" and "Poistaa" between them, and below them the
+// step's check box, "Jatka" (the default) and "Peruuta" (rejects). Makes the buttons, and the
+// check box with makeOption, in the tab order of the screen.
+struct CMappingButtons {
+    QPushButton* map;
+    QPushButton* remove;
+    QPushButton* proceed;
+};
+
+CMappingButtons layoutMappingStep(QDialog* dialog, QWidget* leftCaption, QListWidget* left, QWidget* rightCaption,
+                                  QListWidget* right, const QString& mapTip, const std::function<QCheckBox*()>& makeOption)
+{
+    CMappingButtons b;
+    b.map = new QPushButton(QStringLiteral("&->"), dialog);
+    b.map->setToolTip(mapTip);
+    b.remove = new QPushButton(withAccel(std::string(txt::kRemoveMapping), "oistaa"), dialog);
+    QCheckBox* option = makeOption();
+    b.proceed = new QPushButton(withAccel(std::string(txt::kContinue), "Jatka"), dialog);
+    auto* cancel = new QPushButton(qtText(std::string(txt::kCancelAccel)), dialog);
+    for (QPushButton* button : {b.map, b.remove, cancel})
+        button->setAutoDefault(false);
+    b.proceed->setDefault(true);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(leftCaption, 0, 0);
+    grid->addWidget(rightCaption, 0, 2);
+    grid->addWidget(left, 1, 0);
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(b.map);
+    middle->addWidget(b.remove);
+    middle->addStretch(1);
+    grid->addLayout(middle, 1, 1);
+    grid->addWidget(right, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(option);
+    buttons->addStretch(1);
+    buttons->addWidget(b.proceed);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+    return b;
 }
 
 QString joined(const std::vector<std::string>& lines)
@@ -299,38 +349,16 @@ CCsvMappingDialog::CCsvMappingDialog(CCsvMapping& model, CPrompter& prompter, QW
     sourceLabel->setBuddy(sources_);
     auto* targetLabel = new QLabel(withAccel(std::string(txt::kChooseTarget), "kohdekenttä"), this);
     targetLabel->setBuddy(targets_);
-    map_ = new QPushButton(QStringLiteral("&->"), this);
-    map_->setToolTip(QStringLiteral("Yhdistä valittu lähdesarake valittuun kohdekenttään"));
-    remove_ = new QPushButton(withAccel(std::string(txt::kRemoveMapping), "oistaa"), this);
-    fromHours_ = new QCheckBox(qtText(CCsvMapping::fromHoursText()), this);
-    fromHours_->setText(QStringLiteral("&") + fromHours_->text());
-    continue_ = new QPushButton(withAccel(std::string(txt::kContinue), "Jatka"), this);
-    auto* cancel = new QPushButton(qtText(std::string(txt::kCancelAccel)), this);
-    for (QPushButton* b : {map_, remove_, cancel})
-        b->setAutoDefault(false);
-    continue_->setDefault(true);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(sourceLabel, 0, 0);
-    grid->addWidget(targetLabel, 0, 2);
-    grid->addWidget(sources_, 1, 0);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
-    middle->addWidget(map_);
-    middle->addWidget(remove_);
-    middle->addStretch(1);
-    grid->addLayout(middle, 1, 1);
-    grid->addWidget(targets_, 1, 2);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(fromHours_);
-    buttons->addStretch(1);
-    buttons->addWidget(continue_);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    const CMappingButtons b = layoutMappingStep(
+        this, sourceLabel, sources_, targetLabel, targets_,
+        QStringLiteral("Yhdistä valittu lähdesarake valittuun kohdekenttään"), [this] {
+            fromHours_ = new QCheckBox(qtText(CCsvMapping::fromHoursText()), this);
+            fromHours_->setText(QStringLiteral("&") + fromHours_->text());
+            return fromHours_;
+        });
+    map_ = b.map;
+    remove_ = b.remove;
+    continue_ = b.proceed;
 
     // A click on a target maps the selected source to it; "->" does the same from the keyboard.
     connect(targets_, &QListWidget::itemClicked, this, [this] { mapSelected(); });
@@ -350,7 +378,6 @@ CCsvMappingDialog::CCsvMappingDialog(CCsvMapping& model, CPrompter& prompter, QW
         }
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     fromHours_->setChecked(model_.fromHours());
     sync();
@@ -396,37 +423,12 @@ CUnmatchedNamesDialog::CUnmatchedNamesDialog(CCsvNames& model, CPrompter& prompt
     count_->setBuddy(names_);
     auto* publishersLabel = new QLabel(QStringLiteral("&Julistajat"), this);
     publishersLabel->setBuddy(publishers_);
-    map_ = new QPushButton(QStringLiteral("&->"), this);
-    map_->setToolTip(QStringLiteral("Yhdistä valittu nimi valittuun julistajaan"));
-    remove_ = new QPushButton(withAccel(std::string(txt::kRemoveMapping), "oistaa"), this);
-    skip_ = new QCheckBox(withAccel(std::string(txt::kSkipUnmatched), "Sivuuttaa"), this);
-    continue_ = new QPushButton(withAccel(std::string(txt::kContinue), "Jatka"), this);
-    auto* cancel = new QPushButton(qtText(std::string(txt::kCancelAccel)), this);
-    for (QPushButton* b : {map_, remove_, cancel})
-        b->setAutoDefault(false);
-    continue_->setDefault(true);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(count_, 0, 0);
-    grid->addWidget(publishersLabel, 0, 2);
-    grid->addWidget(names_, 1, 0);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
-    middle->addWidget(map_);
-    middle->addWidget(remove_);
-    middle->addStretch(1);
-    grid->addLayout(middle, 1, 1);
-    grid->addWidget(publishers_, 1, 2);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(skip_);
-    buttons->addStretch(1);
-    buttons->addWidget(continue_);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    const CMappingButtons b = layoutMappingStep(
+        this, count_, names_, publishersLabel, publishers_, QStringLiteral("Yhdistä valittu nimi valittuun julistajaan"),
+        [this] { return skip_ = new QCheckBox(withAccel(std::string(txt::kSkipUnmatched), "Sivuuttaa"), this); });
+    map_ = b.map;
+    remove_ = b.remove;
+    continue_ = b.proceed;
 
     connect(map_, &QPushButton::clicked, this, [this] {
         model_.map(names_->currentRow(), publishers_->currentRow());
@@ -448,7 +450,6 @@ CUnmatchedNamesDialog::CUnmatchedNamesDialog(CCsvNames& model, CPrompter& prompt
         }
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     sync();
     if (names_->count() > 0)
