@@ -135,16 +135,16 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     establishReportMonth();
 
     records_.clear();
+    extensions_.load(folder_);
+    bool wasConverted = false;
     try {
-        records_.reserve(kRecordCapacity);
-        idIndex_.reserve(kRecordCapacity);
+        wasConverted = loadMainFile();
     } catch (const std::bad_alloc&) {
+        records_.clear();
+        records_.push_back(makeHeaderRecord());
         prompter_.message(txt::kNoMemory, CPrompter::Icon::Error);
         return false;
     }
-
-    extensions_.load(folder_);
-    const bool wasConverted = loadMainFile();
     if (!mainFileProblem_.empty()) {
         // Never an empty data set in place of one that could not be read: its next save would
         // destroy everything.
@@ -296,6 +296,7 @@ bool CKelvoDoc::loadMainFile()
                 return false;
             }
             const size_t whole = main.data.size() / kRecordSize;
+            records_.reserve(whole);
             for (size_t i = 0; i < whole; ++i) {
                 CRecord r;
                 std::memcpy(r.data(), main.data.data() + i * kRecordSize, kRecordSize);
@@ -541,7 +542,7 @@ void CKelvoDoc::sort()
                 std::swap(order[static_cast<size_t>(c - 1)], order[static_cast<size_t>(c)]);
     }
     std::vector<CRecord> sorted;
-    sorted.reserve(records_.capacity());
+    sorted.reserve(records_.size());
     sorted.push_back(records_[0]);
     for (int i = 1; i < n; ++i)
         sorted.push_back(records_[static_cast<size_t>(order[static_cast<size_t>(i)])]);
@@ -657,8 +658,11 @@ void CKelvoDoc::repairDuplicateIds()
     for (const auto& e : idIndex_)
         used.insert(e.id);
     std::unordered_set<uint16_t> seen;
+    bool changed = false;
     for (auto& e : idIndex_) {
-        if (seen.insert(e.id).second)
+        // Ids 0-9 are found by no lookup: such a person's marks, late reports and links would
+        // be dropped by the next save, so they get a fresh id like a duplicate does.
+        if (e.id >= 10 && seen.insert(e.id).second)
             continue;
         uint32_t candidate = std::max<uint32_t>(e.id, 100);
         while (candidate <= 0xFFFF && used.count(static_cast<uint16_t>(candidate)))
@@ -671,7 +675,12 @@ void CKelvoDoc::repairDuplicateIds()
         e.id = newId;
         record(e.index).setId(newId);
         modified_ = true;
+        changed = true;
     }
+    // The late list was read under the old ids; kept, its marks would land on the person who
+    // kept the id, or nowhere.
+    if (changed)
+        lateList_.rebuild(records_, reportMonthIndex(), reportYear());
 }
 
 CExtension CKelvoDoc::extensionOf(int i) const

@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "base/file_io.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kelvo {
@@ -26,6 +27,13 @@ std::string oneLine(std::string_view s)
     return trimmed(out);
 }
 
+bool isBlankText(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    });
+}
+
 } // namespace
 
 // ASCII letters and the Finnish letters Ä, Å and Ö (U+00C4, U+00C5, U+00D6, UTF-8 C3 84,
@@ -47,6 +55,35 @@ std::string CProfileFile::fold(std::string_view s)
     return out;
 }
 
+namespace {
+
+// fold(raw) == folded, without building the folded copy: lookups run for every key of every
+// save, over every line.
+bool equalsFolded(std::string_view folded, std::string_view raw)
+{
+    if (folded.size() != raw.size())
+        return false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        auto c = static_cast<uint8_t>(raw[i]);
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<uint8_t>(c - 'A' + 'a');
+        } else if (c == 0xC3 && i + 1 < raw.size()) {
+            auto n = static_cast<uint8_t>(raw[i + 1]);
+            if (n == 0x84 || n == 0x85 || n == 0x96)
+                n = static_cast<uint8_t>(n + 0x20);
+            if (static_cast<uint8_t>(folded[i]) != c || static_cast<uint8_t>(folded[i + 1]) != n)
+                return false;
+            ++i;
+            continue;
+        }
+        if (static_cast<uint8_t>(folded[i]) != c)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void CProfileFile::parse(std::string_view text)
 {
     lines_.clear();
@@ -62,6 +99,7 @@ void CProfileFile::parse(std::string_view text)
     std::string sectionFold;
     bool inSection = false;
     size_t pos = 0;
+    lines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
         const size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
@@ -128,11 +166,10 @@ bool CProfileFile::loadFrom(const std::filesystem::path& path)
 
 int CProfileFile::findKey(std::string_view section, std::string_view key) const
 {
-    const std::string sf = fold(section);
-    const std::string kf = fold(key);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (!l.noSection && !l.isHeader && !l.key.empty() && l.sectionFold == sf && l.keyFold == kf)
+        if (!l.noSection && !l.isHeader && !l.key.empty() && equalsFolded(l.keyFold, key)
+            && equalsFolded(l.sectionFold, section))
             return static_cast<int>(i);
     }
     return -1;
@@ -140,16 +177,15 @@ int CProfileFile::findKey(std::string_view section, std::string_view key) const
 
 int CProfileFile::sectionEnd(std::string_view section) const
 {
-    const std::string sf = fold(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& h = lines_[i];
-        if (!h.isHeader || h.sectionFold != sf)
+        if (!h.isHeader || !equalsFolded(h.sectionFold, section))
             continue;
         // After the last line of the section that is not blank, so the blank line that
         // separates it from the next section stays a separator.
         size_t last = i;
         for (size_t j = i + 1; j < lines_.size() && !lines_[j].isHeader; ++j)
-            if (!trimmed(lines_[j].text).empty())
+            if (!isBlankText(lines_[j].text))
                 last = j;
         return static_cast<int>(last + 1);
     }
@@ -216,7 +252,7 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
 
     int at = sectionEnd(section);
     if (at < 0) {
-        if (!lines_.empty() && !trimmed(lines_.back().text).empty()) {
+        if (!lines_.empty() && !isBlankText(lines_.back().text)) {
             Line blank;
             blank.section = lines_.back().section;
             blank.sectionFold = lines_.back().sectionFold;

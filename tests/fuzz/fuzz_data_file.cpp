@@ -183,6 +183,8 @@ CDocImage imageOf(const kelvo::CKelvoDoc& doc)
 {
     constexpr size_t kRemarkWords = 600;
     CDocImage im;
+    im.records.reserve(static_cast<size_t>(doc.count()));
+    im.remarks.reserve(static_cast<size_t>(doc.count()) * 24);
     for (int i = 0; i < doc.count(); ++i) {
         const kelvo::CRecord& r = doc.record(i);
         std::vector<uint8_t> b(r.data(), r.data() + kRec);
@@ -200,14 +202,7 @@ CDocImage imageOf(const kelvo::CKelvoDoc& doc)
         }
         im.records.push_back(std::move(b));
     }
-    for (int m = 0; m < 12; ++m)
-        for (int p = 0; p < 2; ++p)
-            for (int t = 0; t < 4; ++t)
-                for (int u = 0; u < 9; ++u) {
-                    const uint16_t v = doc.monthTable().value(m, p, t, u);
-                    im.monthTable.push_back(static_cast<uint8_t>(v));
-                    im.monthTable.push_back(static_cast<uint8_t>(v >> 8));
-                }
+    im.monthTable.assign(doc.monthTable().raw().begin(), doc.monthTable().raw().end());
     im.appointments = doc.appointments().size();
     im.groups = doc.groups().count();
     return im;
@@ -296,8 +291,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     }
             if (again.remarks != saved.remarks)
                 std::fprintf(stderr, "remarks differ\n");
-            if (again.monthTable != saved.monthTable)
-                std::fprintf(stderr, "month table differs\n");
+            for (size_t k = 0; k < again.monthTable.size() && k < saved.monthTable.size(); ++k)
+                if (again.monthTable[k] != saved.monthTable[k]) {
+                    std::fprintf(stderr, "month table byte %zu: %u then %u\n", k, saved.monthTable[k], again.monthTable[k]);
+                    break;
+                }
             if (again.appointments != saved.appointments || again.groups != saved.groups)
                 std::fprintf(stderr, "appointments %d/%d, groups %d/%d\n", saved.appointments, again.appointments,
                              saved.groups, again.groups);

@@ -260,6 +260,35 @@ TEST_F(DocFixture, DuplicateCircuitOverseerAndDuplicateIds)
     EXPECT_NE(doc->record(4).id(), doc->record(5).id());
 }
 
+// A person with an id no lookup finds (0-9), or with a duplicate id, gets a fresh id at opening;
+// the late reports read under the old ids must follow, or the save drops them or moves them onto
+// the person who kept the id.
+TEST_F(DocFixture, RepairedIdsKeepTheirLateReports)
+{
+    auto late = [](CDiskRecord r) { return r.byte(field::latemark, 5, 0, 11).word(field::Hours, 5, 0, 7); };
+    dir.write("tdat9.bin", test::mainFile({savedHeader(), late(person("A", "Aho", 0)), person("C", "Berg", 101),
+                                           late(person("D", "Ek", 101))}));
+    auto lateOf = [](const CKelvoDoc& doc) {
+        std::vector<int> marks;
+        for (int i = 1; i < doc.count(); ++i)
+            marks.push_back(doc.record(i).byte(field::latemark, 5, 0));
+        return marks;
+    };
+    auto doc = open();
+    EXPECT_EQ(lastNames(*doc), (std::vector<std::string>{"Aho", "Berg", "Ek"}));
+    EXPECT_GE(doc->record(1).id(), 100);
+    EXPECT_EQ(doc->lateList().size(), 2);
+    const CTotals counted = doc->totals();
+    ASSERT_TRUE(doc->saveAll());
+    EXPECT_EQ(lateOf(*doc), (std::vector<int>{11, 0, 11}));
+    doc.reset();
+
+    auto again = open();
+    EXPECT_EQ(lateOf(*again), (std::vector<int>{11, 0, 11}));
+    EXPECT_EQ(again->lateList().size(), 2);
+    EXPECT_EQ(again->totals(), counted);
+}
+
 TEST_F(DocFixture, OverCapacityOpensReadOnlyAndRefusesToSave)
 {
     std::vector<CDiskRecord> recs{savedHeader()};
