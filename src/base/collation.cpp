@@ -3,6 +3,8 @@
 #include "base/codec.hpp"
 #include "base/file_io.hpp"
 
+#include <string_view>
+
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -13,16 +15,34 @@ struct CNameCollator::Impl {
     std::unique_ptr<icu::Collator> collator;
 };
 
-CNameCollator::CNameCollator(const char* locale) : d(std::make_unique<Impl>())
+namespace {
+
+icu::Collator* createCollator(const char* locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    d->collator.reset(icu::Collator::createInstance(icu::Locale(locale), status));
-    if (U_FAILURE(status) || !d->collator) {
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale(locale), status));
+    if (U_FAILURE(status) || !c) {
         status = U_ZERO_ERROR;
-        d->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
     }
-    if (d->collator)
-        d->collator->setStrength(icu::Collator::SECONDARY); // letters and accents, not case
+    if (c)
+        c->setStrength(icu::Collator::SECONDARY); // letters and accents, not case
+    return c.release();
+}
+
+} // namespace
+
+CNameCollator::CNameCollator(const char* locale) : d(std::make_unique<Impl>())
+{
+    // Every document makes one; a clone of the Finnish one made once costs far less than
+    // resolving the locale again.
+    if (std::string_view(locale) == "fi") {
+        static const std::unique_ptr<icu::Collator> finnish(createCollator("fi"));
+        if (finnish)
+            d->collator.reset(finnish->clone());
+        return;
+    }
+    d->collator.reset(createCollator(locale));
 }
 
 CNameCollator::~CNameCollator() = default;

@@ -4,28 +4,33 @@
 
 namespace kelvo {
 
-namespace {
-
-std::string lower(std::string_view s)
+bool CPendingFiles::CNameLess::operator()(std::string_view a, std::string_view b) const
 {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(lower(a[i])), y = static_cast<unsigned char>(lower(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
 }
-
-} // namespace
 
 void CPendingFiles::put(std::string name, std::optional<Bytes> data)
 {
-    const std::string key = lower(name);
-    files_[key] = CStagedFile{std::move(name), std::move(data)};
+    // A name differing only in case replaces the entry (the name it holds is the latest one).
+    auto it = files_.find(name);
+    if (it != files_.end()) {
+        it->second = CStagedFile{std::move(name), std::move(data)};
+        return;
+    }
+    std::string key = name;
+    files_.emplace(std::move(key), CStagedFile{std::move(name), std::move(data)});
 }
 
 const CStagedFile* CPendingFiles::find(std::string_view name) const
 {
-    auto it = files_.find(lower(name));
+    auto it = files_.find(name);
     return it == files_.end() ? nullptr : &it->second;
 }
 
@@ -47,7 +52,7 @@ const CStagedFile* CDataFolder::pendingFile(std::string_view name) const
 {
     if (!pending_)
         return nullptr;
-    if (current_ == root_)
+    if (atRoot_)
         return pending_->find(name);
     if (!pending_->coversSubfolders())
         return nullptr;
@@ -111,7 +116,8 @@ bool CDataFolder::write(std::string_view name, const void* data, size_t size) co
 {
     if (staging()) {
         const auto* p = static_cast<const uint8_t*>(data);
-        pending_->put(file(name).filename().string(), Bytes(p, p + size));
+        // On disk, under the name the file already has there (its case may differ).
+        pending_->put(inMemory() ? std::string(name) : file(name).filename().string(), Bytes(p, p + size));
         return true;
     }
     std::string err;

@@ -45,7 +45,12 @@ public:
     bool holdsEverything() const { return everything_; }
 
 private:
-    std::map<std::string, CStagedFile> files_;
+    // ASCII case-insensitive, and transparent: a lookup needs no lower-cased copy of the name.
+    struct CNameLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::map<std::string, CStagedFile, CNameLess> files_;
     bool subfolders_ = false;
     bool everything_ = false;
 };
@@ -57,8 +62,16 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     const std::filesystem::path& current() const { return current_; }
-    void setCurrent(std::filesystem::path p) { current_ = std::move(p); }
-    void resetCurrent() { current_ = root_; }
+    void setCurrent(std::filesystem::path p)
+    {
+        current_ = std::move(p);
+        atRoot_ = current_ == root_;
+    }
+    void resetCurrent()
+    {
+        current_ = root_;
+        atRoot_ = true;
+    }
 
     std::filesystem::path file(std::string_view name) const
     {
@@ -93,7 +106,7 @@ public:
     // Pending changes (see above); they apply to the data folder only, never to an archive.
     void attachPending(std::shared_ptr<CPendingFiles> p) { pending_ = std::move(p); }
     const std::shared_ptr<CPendingFiles>& pending() const { return pending_; }
-    bool staging() const { return pending_ && current_ == root_; }
+    bool staging() const { return pending_ && atRoot_; }
     // The data set is held wholly in the pending files (see CPendingFiles::holdsEverything).
     bool inMemory() const { return pending_ && pending_->holdsEverything(); }
 
@@ -110,6 +123,7 @@ private:
 
     std::filesystem::path root_;
     std::filesystem::path current_;
+    bool atRoot_ = true; // current_ == root_, asked on every file access
     std::function<void(const std::string&, const std::string&)> onFailure_;
     std::shared_ptr<CPendingFiles> pending_;
     std::shared_ptr<std::vector<CFileProblem>> problems_;

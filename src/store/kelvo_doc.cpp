@@ -708,8 +708,10 @@ bool CKelvoDoc::saveAll(bool onLeaving)
     // A step that failed without its write failing (a file that could not be read whole, say)
     // is reported here, so that no failure goes unnamed.
     auto written = [this](bool ok, const char* name) {
+        if (ok)
+            return;
         const std::string path = folder_.displayPath(name);
-        if (!ok && std::find(failedWrites_.begin(), failedWrites_.end(), path) == failedWrites_.end())
+        if (std::find(failedWrites_.begin(), failedWrites_.end(), path) == failedWrites_.end())
             reportWriteFailure(path);
     };
     folder_.resetCurrent();

@@ -87,7 +87,9 @@ bool equalsFolded(std::string_view folded, std::string_view raw)
 void CProfileFile::parse(std::string_view text)
 {
     lines_.clear();
-    if (text.substr(0, kBom.size()) == kBom)
+    // Every leading byte-order mark: a second one kept as text would be read as the mark (and
+    // dropped) the next time.
+    while (text.substr(0, kBom.size()) == kBom)
         text.remove_prefix(kBom.size());
     std::string converted;
     if (!isValidUtf8(text)) {
@@ -237,6 +239,8 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
     const int i = findKey(section, key);
     if (i >= 0) {
         Line& l = lines_[static_cast<size_t>(i)];
+        if (l.value == v)
+            return; // the line stays as it was written, spacing and all
         l.value = v;
         l.text = l.key + "=" + v;
         return;

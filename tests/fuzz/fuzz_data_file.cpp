@@ -218,12 +218,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (emptyFolder().empty())
         fail("cannot create a temporary folder");
     auto files = std::make_shared<kelvo::CPendingFiles>();
+    static const Bytes v7Main = v7MainFile();
+    static const Bytes withPersons = mainFileWithPersons();
     if (KELVO_FUZZ_V7)
-        files->put("tdat7.bin", v7MainFile());
+        files->put("tdat7.bin", v7Main);
     if (KELVO_FUZZ_PERSONS)
-        files->put("tdat9.bin", mainFileWithPersons());
+        files->put("tdat9.bin", withPersons);
     if (KELVO_FUZZ_TILE) {
-        Bytes main = mainFileWithPersons();
+        Bytes main = withPersons;
         main.resize(kRec); // the header
         const size_t count = size >= 2 ? static_cast<size_t>(data[0] | (data[1] << 8)) % 1700 : 0;
         Bytes record(kRec, 0);
@@ -236,8 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         files->put("tdat9.bin", std::move(main));
     } else if (KELVO_FUZZ_ARCHIVE) {
         files->setCoversSubfolders(true);
-        files->put("tdat9.bin", mainFileWithPersons());
-        files->put("Roll/Kv9_10/tdat9.bin", mainFileWithPersons());
+        files->put("tdat9.bin", withPersons);
+        files->put("Roll/Kv9_10/tdat9.bin", withPersons);
         files->put(std::string("Roll/Kv9_10/") + KELVO_FUZZ_FILE, Bytes(data, data + size));
     } else {
         files->put(KELVO_FUZZ_FILE, Bytes(data, data + size));

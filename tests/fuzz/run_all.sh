@@ -49,8 +49,16 @@ for exe in "${targets[@]}"; do
     # Main files get room for a few dozen records, beyond the 8192 bytes of the other inputs.
     maxlen=8192
     case $name in fuzz_tdat9_bin | fuzz_tdat9_bin_archive) maxlen=40000 ;; esac
+    # The whole-data-set targets (every name that is not a parser's) touch thousands of
+    # coverage features per run; the entropic scheduler's bookkeeping, linear in them, took
+    # more than half of their time. They use the plain scheduler.
+    schedule=()
+    case $name in
+        fuzz_table_* | fuzz_buhist_dat | fuzz_card_reports | fuzz_csv_import | fuzz_t19 | fuzz_xml_import) ;;
+        *) schedule=(-entropic=0) ;;
+    esac
     "$exe" "$corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout=20 -print_final_stats=1 \
-        -artifact_prefix="$artifacts/" >"$log" 2>&1
+        "${schedule[@]}" -artifact_prefix="$artifacts/" >"$log" 2>&1
     status=$?
 
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

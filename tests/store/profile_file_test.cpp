@@ -127,6 +127,8 @@ TEST(ProfileFile, Utf8BomIsSkippedAndLfLineEndsAccepted)
     EXPECT_EQ(p.getInt("Tarrat", "Vasen marginaali", 20), 30);
     EXPECT_EQ(p.getInt("Nag", "Käytössä", 0), 1);
     EXPECT_EQ(p.serialize(), "[Tarrat]\r\nVasen marginaali=30\r\n[Nag]\r\nKäytössä=1\r\n");
+    // A doubled mark is no text either: kept, the next reading would drop it and change the file.
+    EXPECT_EQ(parsed("\xEF\xBB\xBF\xEF\xBB\xBF[Nag]\nKäytössä=1").serialize(), "[Nag]\r\nKäytössä=1\r\n");
 }
 
 TEST(ProfileFile, SetStringKeepsOneLineAndRemoveKeyDeletesIt)
