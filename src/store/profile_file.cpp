@@ -97,7 +97,6 @@ void CProfileFile::parse(std::string_view text)
         text = converted;
     }
 
-    std::string section;
     std::string sectionFold;
     bool inSection = false;
     size_t pos = 0;
@@ -124,8 +123,7 @@ void CProfileFile::parse(std::string_view text)
             const size_t close = body.find(']');
             const std::string_view name =
                 body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-            section = trimmed(name);
-            sectionFold = fold(section);
+            sectionFold = fold(trimmed(name));
             inSection = true;
             line.isHeader = true;
         } else if (!body.empty() && body.front() != ';') {
@@ -139,7 +137,6 @@ void CProfileFile::parse(std::string_view text)
                 }
             }
         }
-        line.section = section;
         line.sectionFold = sectionFold;
         line.noSection = !inSection;
         lines_.push_back(std::move(line));
@@ -247,7 +244,6 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
     }
 
     Line line;
-    line.section = std::string(section);
     line.sectionFold = fold(section);
     line.key = trimmed(key);
     line.keyFold = fold(line.key);
@@ -258,16 +254,14 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
     if (at < 0) {
         if (!lines_.empty() && !isBlankText(lines_.back().text)) {
             Line blank;
-            blank.section = lines_.back().section;
             blank.sectionFold = lines_.back().sectionFold;
             blank.noSection = lines_.back().noSection;
             lines_.push_back(std::move(blank));
         }
         Line header;
-        header.section = line.section;
         header.sectionFold = line.sectionFold;
         header.isHeader = true;
-        header.text = "[" + line.section + "]";
+        header.text = "[" + std::string(section) + "]";
         lines_.push_back(std::move(header));
         at = static_cast<int>(lines_.size());
     }

@@ -35,7 +35,6 @@ public:
 private:
     struct Line {
         std::string text;     // the raw line for comments and blank lines
-        std::string section;  // the section the line belongs to
         std::string key;      // empty for non key lines
         std::string value;
         bool isHeader = false;

@@ -25,7 +25,11 @@ fi
 
 # A UBSan report is a finding too, not a line in the log.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+# While searching, a small quarantine (a use after free within a run is still caught) and short
+# allocation stacks: together they gave two fifths more runs a second. A finding is run again
+# with the full defaults below, so its report has every stack.
+searchAsan=${ASAN_OPTIONS:-abort_on_error=1:quarantine_size_mb=16:malloc_context_size=2}
+reportAsan=${ASAN_OPTIONS:-abort_on_error=1}
 
 # The targets work in memory; the one empty folder each makes goes into a scratch folder
 # removed at the end.
@@ -42,9 +46,11 @@ for exe in "${targets[@]}"; do
     artifacts=$build/fuzz-artifacts/$name
     log=$build/fuzz-logs/$name.log
     mkdir -p "$corpus" "$artifacts"
-    if [ -d "$seeds/$name" ]; then
-        cp -n "$seeds/$name"/* "$corpus"/ 2>/dev/null
-    fi
+    # The archive targets read the same files as the plain ones, one folder down: they start from
+    # those seeds too (from nothing, none found a main file the header check accepts).
+    for s in "$seeds/$name" "$seeds/${name%_archive}"; do
+        [ -d "$s" ] && cp -n "$s"/* "$corpus"/ 2>/dev/null
+    done
 
     # Main files get room for a few dozen records, beyond the 8192 bytes of the other inputs.
     maxlen=8192
@@ -57,8 +63,8 @@ for exe in "${targets[@]}"; do
         fuzz_table_* | fuzz_buhist_dat | fuzz_card_reports | fuzz_csv_import | fuzz_t19 | fuzz_xml_import) ;;
         *) schedule=(-entropic=0) ;;
     esac
-    "$exe" "$corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout=20 -print_final_stats=1 \
-        "${schedule[@]}" -artifact_prefix="$artifacts/" >"$log" 2>&1
+    ASAN_OPTIONS=$searchAsan "$exe" "$corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout=20 \
+        -print_final_stats=1 "${schedule[@]}" -artifact_prefix="$artifacts/" >"$log" 2>&1
     status=$?
 
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
@@ -66,6 +72,10 @@ for exe in "${targets[@]}"; do
     files=$(find "$corpus" -type f | wc -l)
     if [ $status -ne 0 ]; then
         crash=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
+        if [ -n "$crash" ] && [ -f "$crash" ]; then
+            echo "=== the finding run again with full reports ===" >>"$log"
+            ASAN_OPTIONS=$reportAsan "$exe" "$crash" >>"$log" 2>&1
+        fi
         printf '%-22s FAILED (status %d) after %s runs: %s\n' "$name" "$status" "${runs:-?}" "${crash:-no crash file}"
         grep -m 1 -E 'ERROR: |runtime error|fuzz_data_file \(' "$log" | sed 's/^/    /'
         echo "    log: $log"
