@@ -71,7 +71,7 @@ CCardGrid serviceYearGrid(const CKelvoDoc& doc, const CRecord& r, int yearEnd, b
     for (int k = 0; k < 12; ++k) {
         const int count = septCount + k;
         CCardMonth row;
-        row.m = count % 12;
+        row.m = ((count % 12) + 12) % 12; // a month count before 2000 is negative
         const int back = reportCount - count;
         // Slots hold 24 months: older or later months stay empty.
         if (back < 0 || back > 23 || (back == 0 && !reportInitialised)) {

@@ -76,6 +76,20 @@ def tdat9():
                  + record("Kierros", "Valvoja", 102, 5))
 
 
+def late(r, m=5, p=0, counted_in=11, hours=7):
+    """A report of month m handed in late and counted in the report month (November: 11)."""
+    r[780 + 3 * m + p] = counted_in
+    u16(r, 384 + 6 * m + 2 * p, hours)
+    return r
+
+
+def tdat9_repaired_ids():
+    """Ids a lookup cannot find (0) and a duplicate id, each with a late report: opening gives
+    them fresh ids, and the late reports must stay with them through a save."""
+    return bytes(header() + late(record("Anna", "Aho", 0)) + record("Bertta", "Berg", 101)
+                 + late(record("Kalle", "Ek", 101)))
+
+
 # --- version 7: 336-byte records --------------------------------------------------------------
 
 def v7record(fname, lname, rid, is_header=False):
@@ -299,7 +313,9 @@ def t19():
 
 
 SEEDS = {
-    "fuzz_tdat9_bin": {"main": tdat9()},
+    "fuzz_tdat9_bin": {"main": tdat9(), "repaired-ids": tdat9_repaired_ids()},
+    # Person records as they lie in memory, one after another.
+    "fuzz_card_reports": {"persons": tdat9()[816:]},
     "fuzz_tdat7_bin": {"main": tdat7()},
     "fuzz_tinac7_dat": {"two": tinac7()},
     "fuzz_remark9_dat": {"remarks": remark9()},

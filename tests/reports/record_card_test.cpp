@@ -136,3 +136,22 @@ TEST_F(RecordCard, PeriodViewsAndAPersonWithNoReports)
     EXPECT_TRUE(find("Viimeiset 24 kk"));
     EXPECT_TRUE(cardGrids(*doc, 0, o).empty()); // no publisher: nothing
 }
+
+// A document that was never opened has no report month: its service year counts from before
+// 2000, and every row must still name a month (a negative month index read past the names).
+TEST(RecordCardGrid, AReportMonthBefore2000StillNamesEveryMonth)
+{
+    test::CScriptedPrompter prompter;
+    const CFixedClock clock(CDate{2026, 12, 12});
+    CKelvoDoc doc(prompter, clock);
+    doc.append(makeHeaderRecord());
+    CRecord r;
+    r.setId(101);
+    doc.append(r);
+    doc.rebuildIndexes();
+    for (const CCardGrid& g : cardGrids(doc, 1, {}))
+        for (const CCardMonth& m : g.months) {
+            EXPECT_GE(m.m, 0);
+            EXPECT_LT(m.m, 12);
+        }
+}
