@@ -36,53 +36,57 @@ bool isBlankText(std::string_view s)
 
 } // namespace
 
-// ASCII letters and the Finnish letters Ä, Å and Ö (U+00C4, U+00C5, U+00D6, UTF-8 C3 84,
-// C3 85, C3 96) are folded to their small forms; every other byte stays as it is.
-std::string CProfileFile::fold(std::string_view s)
-{
-    std::string out(s);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<uint8_t>(out[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c - 'A' + 'a');
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            const auto n = static_cast<uint8_t>(out[i + 1]);
-            if (n == 0x84 || n == 0x85 || n == 0x96)
-                out[i + 1] = static_cast<char>(n + 0x20);
-            ++i;
-        }
-    }
-    return out;
-}
-
 namespace {
 
-// fold(raw) == folded, without building the folded copy: lookups run for every key of every
-// save, over every line.
-bool equalsFolded(std::string_view folded, std::string_view raw)
+// ASCII letters and the Finnish letters Ä, Å and Ö (U+00C4, U+00C5, U+00D6, UTF-8 C3 84,
+// C3 85, C3 96) compare equal to their small forms; every other byte only to itself.
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    if (folded.size() != raw.size())
+    if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        auto c = static_cast<uint8_t>(raw[i]);
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<uint8_t>(c - 'A' + 'a');
-        } else if (c == 0xC3 && i + 1 < raw.size()) {
-            auto n = static_cast<uint8_t>(raw[i + 1]);
-            if (n == 0x84 || n == 0x85 || n == 0x96)
-                n = static_cast<uint8_t>(n + 0x20);
-            if (static_cast<uint8_t>(folded[i]) != c || static_cast<uint8_t>(folded[i + 1]) != n)
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<uint8_t>(a[i]), y = static_cast<uint8_t>(b[i]);
+        if (x == 0xC3 && y == 0xC3 && i + 1 < a.size()) {
+            auto small = [](uint8_t n) { return n == 0x84 || n == 0x85 || n == 0x96 ? static_cast<uint8_t>(n + 0x20) : n; };
+            if (small(static_cast<uint8_t>(a[i + 1])) != small(static_cast<uint8_t>(b[i + 1])))
                 return false;
             ++i;
             continue;
         }
-        if (static_cast<uint8_t>(folded[i]) != c)
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<uint8_t>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<uint8_t>(y - 'A' + 'a');
+        if (x != y)
             return false;
     }
     return true;
 }
 
+// s without the blanks, tabs and other ASCII white space around it (a stray CR included).
+std::string_view trimmedView(std::string_view s)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    size_t b = 0, e = s.size();
+    while (b < e && space(s[b]))
+        ++b;
+    while (e > b && space(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
 } // namespace
+
+void CProfileFile::Line::setKeyValue(std::string_view k, std::string_view v)
+{
+    text.clear();
+    text.reserve(k.size() + 1 + v.size());
+    text.append(k).append("=").append(v);
+    keyAt = 0;
+    keyLength = static_cast<uint32_t>(k.size());
+    valueAt = keyLength + 1;
+    valueLength = static_cast<uint32_t>(v.size());
+}
 
 void CProfileFile::parse(std::string_view text)
 {
@@ -97,8 +101,8 @@ void CProfileFile::parse(std::string_view text)
         text = converted;
     }
 
-    std::string sectionFold;
-    bool inSection = false;
+    sections_.clear();
+    int section = -1;
     size_t pos = 0;
     lines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     while (pos < text.size()) {
@@ -123,22 +127,23 @@ void CProfileFile::parse(std::string_view text)
             const size_t close = body.find(']');
             const std::string_view name =
                 body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-            sectionFold = fold(trimmed(name));
-            inSection = true;
+            sections_.emplace_back(trimmedView(name));
+            section = static_cast<int>(sections_.size()) - 1;
             line.isHeader = true;
         } else if (!body.empty() && body.front() != ';') {
             const size_t eq = body.find('=');
             if (eq != std::string_view::npos) {
-                std::string key = trimmed(body.substr(0, eq));
+                const std::string_view key = trimmedView(body.substr(0, eq));
                 if (!key.empty()) {
-                    line.keyFold = fold(key);
-                    line.key = std::move(key);
-                    line.value = trimmed(body.substr(eq + 1));
+                    const std::string_view value = trimmedView(body.substr(eq + 1));
+                    line.keyAt = static_cast<uint32_t>(key.data() - raw.data());
+                    line.keyLength = static_cast<uint32_t>(key.size());
+                    line.valueAt = static_cast<uint32_t>(value.data() - raw.data());
+                    line.valueLength = static_cast<uint32_t>(value.size());
                 }
             }
         }
-        line.sectionFold = sectionFold;
-        line.noSection = !inSection;
+        line.section = section;
         lines_.push_back(std::move(line));
     }
 }
@@ -156,6 +161,7 @@ std::string CProfileFile::serialize() const
 bool CProfileFile::loadFrom(const std::filesystem::path& path)
 {
     lines_.clear();
+    sections_.clear();
     const auto r = readFile(path);
     if (!r)
         return false;
@@ -167,8 +173,8 @@ int CProfileFile::findKey(std::string_view section, std::string_view key) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (!l.noSection && !l.isHeader && !l.key.empty() && equalsFolded(l.keyFold, key)
-            && equalsFolded(l.sectionFold, section))
+        if (l.section >= 0 && !l.isHeader && l.keyLength > 0 && equalsIgnoringCase(l.key(), key)
+            && equalsIgnoringCase(sections_[static_cast<size_t>(l.section)], section))
             return static_cast<int>(i);
     }
     return -1;
@@ -178,7 +184,7 @@ int CProfileFile::sectionEnd(std::string_view section) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& h = lines_[i];
-        if (!h.isHeader || !equalsFolded(h.sectionFold, section))
+        if (!h.isHeader || !equalsIgnoringCase(sections_[static_cast<size_t>(h.section)], section))
             continue;
         // After the last line of the section that is not blank, so the blank line that
         // separates it from the next section stays a separator.
@@ -196,7 +202,7 @@ std::optional<std::string> CProfileFile::value(std::string_view section, std::st
     const int i = findKey(section, key);
     if (i < 0)
         return std::nullopt;
-    return lines_[static_cast<size_t>(i)].value;
+    return std::string(lines_[static_cast<size_t>(i)].value());
 }
 
 int CProfileFile::getInt(std::string_view section, std::string_view key, int def) const
@@ -236,35 +242,32 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
     const int i = findKey(section, key);
     if (i >= 0) {
         Line& l = lines_[static_cast<size_t>(i)];
-        if (l.value == v)
+        if (l.value() == v)
             return; // the line stays as it was written, spacing and all
-        l.value = v;
-        l.text = l.key + "=" + v;
+        const std::string k(l.key());
+        l.setKeyValue(k, v);
         return;
     }
 
     Line line;
-    line.sectionFold = fold(section);
-    line.key = trimmed(key);
-    line.keyFold = fold(line.key);
-    line.value = v;
-    line.text = line.key + "=" + v;
-
+    line.setKeyValue(trimmedView(key), v);
     int at = sectionEnd(section);
     if (at < 0) {
         if (!lines_.empty() && !isBlankText(lines_.back().text)) {
             Line blank;
-            blank.sectionFold = lines_.back().sectionFold;
-            blank.noSection = lines_.back().noSection;
+            blank.section = lines_.back().section;
             lines_.push_back(std::move(blank));
         }
+        sections_.emplace_back(section);
         Line header;
-        header.sectionFold = line.sectionFold;
+        header.section = static_cast<int>(sections_.size()) - 1;
         header.isHeader = true;
-        header.text = "[" + std::string(section) + "]";
+        header.text.reserve(section.size() + 2);
+        header.text.append("[").append(section).append("]");
         lines_.push_back(std::move(header));
         at = static_cast<int>(lines_.size());
     }
+    line.section = lines_[static_cast<size_t>(at) - 1].section;
     lines_.insert(lines_.begin() + at, std::move(line));
 }
 

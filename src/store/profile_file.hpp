@@ -2,6 +2,7 @@
 // A sectioned key=value profile file with the semantics of the classic profile API:
 // case-insensitive section and key lookup, an empty section name allowed, sections, keys,
 // comments and order that this program does not know are kept as they were.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,19 +34,22 @@ public:
     bool empty() const { return lines_.empty(); }
 
 private:
+    // A line as it is written; a key line also knows where its key and value lie in it. (Every
+    // opening and every save goes through here: one string a line, no folded copies.)
     struct Line {
-        std::string text;     // the raw line for comments and blank lines
-        std::string key;      // empty for non key lines
-        std::string value;
+        std::string text;
+        uint32_t keyAt = 0, keyLength = 0; // keyLength 0: no key line
+        uint32_t valueAt = 0, valueLength = 0;
+        int section = -1; // the header the line belongs to (an index of sections_), -1 before the first
         bool isHeader = false;
-        bool noSection = false;   // before the first section header: found under no section name
-        std::string sectionFold;  // section and key folded for the case-insensitive comparison
-        std::string keyFold;
+        std::string_view key() const { return std::string_view(text).substr(keyAt, keyLength); }
+        std::string_view value() const { return std::string_view(text).substr(valueAt, valueLength); }
+        void setKeyValue(std::string_view key, std::string_view value);
     };
-    static std::string fold(std::string_view s);
     int findKey(std::string_view section, std::string_view key) const;
     int sectionEnd(std::string_view section) const; // index after the last line of the section, -1 if absent
     std::vector<Line> lines_;
+    std::vector<std::string> sections_; // the name of every header, trimmed, in file order
 };
 
 } // namespace kelvo
