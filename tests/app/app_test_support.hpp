@@ -2,6 +2,7 @@
 // A main window over a scripted document, for the Qt tests and the screenshots.
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
+#include "store/demo_congregation.hpp"
 #include "store/kelvo_doc.hpp"
 #include "support/test_support.hpp"
 
@@ -15,10 +16,14 @@
 #include <QTabBar>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace kelvo::test {
 
@@ -123,6 +128,48 @@ inline QStringList menuMnemonicClashes(QMenu* menu)
         if (texts.size() > 1)
             clashes << QStringLiteral("%1 in %2: %3").arg(c, menu->title(), texts.join(QStringLiteral(" / ")));
     return clashes;
+}
+
+// A demo congregation of `persons` written into a temporary folder ("data") and opened as the
+// program opens it; with no persons, an empty data set.
+struct CDemoFixture {
+    CTempFolder dir;
+    CScriptedPrompter prompter;
+    CFixedClock clock;
+    std::unique_ptr<CKelvoDoc> doc;
+
+    explicit CDemoFixture(int persons, CDate today = CDate{2026, 3, 14}, int archives = CDemoOptions{}.archives)
+        : clock(today)
+    {
+        if (persons > 0) {
+            CDemoOptions opt;
+            opt.persons = persons;
+            opt.archives = archives;
+            std::string error;
+            if (!writeDemoCongregation(folder(), opt, prompter, clock, &error))
+                qFatal("demo congregation: %s", error.c_str());
+        }
+        std::filesystem::create_directories(folder());
+        reopen();
+    }
+    std::filesystem::path folder() const { return dir.path() / "data"; }
+    void reopen()
+    {
+        doc.reset();
+        doc = std::make_unique<CKelvoDoc>(prompter, clock);
+        if (!doc->open(folder()))
+            qFatal("the data set did not open");
+    }
+};
+
+// Acts on the modal dialog that the next exec() shows.
+inline void onNextModal(std::function<void(QDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        act(dlg);
+    });
 }
 
 struct CAppFixture {

@@ -23,24 +23,8 @@ using namespace kelvo;
 
 namespace {
 
-struct CCardFixture {
-    test::CTempFolder dir;
-    test::CScriptedPrompter prompter;
-    CFixedClock clock{CDate{2026, 3, 14}};
-    std::unique_ptr<CKelvoDoc> doc;
-
-    CCardFixture()
-    {
-        CDemoOptions opt;
-        opt.persons = 40;
-        std::string error;
-        const auto folder = dir.path() / "data";
-        if (!writeDemoCongregation(folder, opt, prompter, clock, &error))
-            qFatal("demo congregation: %s", error.c_str());
-        doc = std::make_unique<CKelvoDoc>(prompter, clock);
-        if (!doc->open(folder))
-            qFatal("the demo congregation did not open");
-    }
+struct CCardFixture : test::CDemoFixture {
+    CCardFixture() : CDemoFixture(40) {}
 };
 
 class CFakeMailer : public CMailer {
@@ -60,14 +44,7 @@ public:
     bool dial(std::string_view) override { return true; }
 };
 
-void onNextModal(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        act(dlg);
-    });
-}
+using test::onNextModal;
 
 void shoot(QWidget* w, const QString& name)
 {

@@ -31,22 +31,8 @@ using namespace kelvo;
 namespace {
 
 // The demo congregation, opened on a fixed day.
-struct CDemo {
-    test::CTempFolder dir;
-    test::CScriptedPrompter prompter;
-    CFixedClock clock{CDate{2026, 12, 12}};
-    std::unique_ptr<CKelvoDoc> doc;
-    CDemo()
-    {
-        CDemoOptions opt;
-        opt.persons = 40;
-        std::string error;
-        if (!writeDemoCongregation(dir.path() / "data", opt, prompter, clock, &error))
-            qFatal("demo: %s", error.c_str());
-        doc = std::make_unique<CKelvoDoc>(prompter, clock);
-        if (!doc->open(dir.path() / "data"))
-            qFatal("the demo congregation did not open");
-    }
+struct CDemo : test::CDemoFixture {
+    CDemo() : CDemoFixture(40, CDate{2026, 12, 12}) {}
 };
 
 QString helpDir() { return QStringLiteral(KELVO_TEST_HELP_DIR); }

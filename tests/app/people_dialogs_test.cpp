@@ -35,36 +35,12 @@ using Button = CPublisherEditorDialog::Button;
 namespace {
 
 // A demo congregation opened as the program opens it, on a fixed day.
-struct CPeopleFixture {
-    test::CTempFolder dir;
-    test::CScriptedPrompter prompter;
-    CFixedClock clock{CDate{2026, 3, 14}};
-    std::unique_ptr<CKelvoDoc> doc;
-
-    explicit CPeopleFixture(int persons = 40)
-    {
-        CDemoOptions opt;
-        opt.persons = persons;
-        std::string error;
-        const auto folder = dir.path() / "data";
-        if (!writeDemoCongregation(folder, opt, prompter, clock, &error))
-            qFatal("demo congregation: %s", error.c_str());
-        doc = std::make_unique<CKelvoDoc>(prompter, clock);
-        if (!doc->open(folder))
-            qFatal("the demo congregation did not open");
-    }
+struct CPeopleFixture : test::CDemoFixture {
+    explicit CPeopleFixture(int persons = 40) : CDemoFixture(persons) {}
     const std::vector<int>& active() const { return doc->listIndexes(kListActive); }
 };
 
-// Acts on the modal dialog that the next exec() shows.
-void onNextModal(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        act(dlg);
-    });
-}
+using test::onNextModal;
 
 QString shotFolder() { return qEnvironmentVariable("KELVO_SCREENSHOTS"); }
 

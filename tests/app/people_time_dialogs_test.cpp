@@ -25,29 +25,8 @@ using namespace kelvo;
 
 namespace {
 
-struct CDemo {
-    test::CTempFolder dir;
-    test::CScriptedPrompter prompter;
-    CFixedClock clock{CDate{2026, 12, 12}};
-    std::unique_ptr<CKelvoDoc> doc;
-
-    explicit CDemo(int persons = 60)
-    {
-        CDemoOptions opt;
-        opt.persons = persons;
-        opt.archives = 0;
-        std::string error;
-        if (!writeDemoCongregation(dir.path() / "data", opt, prompter, clock, &error))
-            qFatal("demo congregation: %s", error.c_str());
-        reopen();
-    }
-    void reopen()
-    {
-        doc.reset();
-        doc = std::make_unique<CKelvoDoc>(prompter, clock);
-        if (!doc->open(dir.path() / "data"))
-            qFatal("the demo congregation did not open");
-    }
+struct CDemo : test::CDemoFixture {
+    explicit CDemo(int persons = 60) : CDemoFixture(persons, CDate{2026, 12, 12}, 0) {}
 };
 
 // Chooses month row `row` in the month chooser that the next exec() shows, then OK.

@@ -21,36 +21,11 @@ using namespace kelvo;
 
 namespace {
 
-struct CXmlFixture {
-    test::CTempFolder dir;
-    test::CScriptedPrompter prompter;
-    CFixedClock clock{CDate{2026, 3, 14}};
-    std::unique_ptr<CKelvoDoc> doc;
-
-    explicit CXmlFixture(int persons = 30)
-    {
-        CDemoOptions opt;
-        opt.persons = persons;
-        std::string error;
-        const auto folder = dir.path() / "data";
-        if (persons > 0 && !writeDemoCongregation(folder, opt, prompter, clock, &error))
-            qFatal("demo congregation: %s", error.c_str());
-        std::filesystem::create_directories(folder);
-        doc = std::make_unique<CKelvoDoc>(prompter, clock);
-        if (!doc->open(folder))
-            qFatal("the data set did not open");
-        prompter.messages.clear();
-    }
+struct CXmlFixture : test::CDemoFixture {
+    explicit CXmlFixture(int persons = 30) : CDemoFixture(persons) { prompter.messages.clear(); }
 };
 
-void onNextModal(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        act(dlg);
-    });
-}
+using test::onNextModal;
 
 void shoot(QWidget* w, const QString& name)
 {
