@@ -58,6 +58,15 @@ std::vector<kelvo::CRecord> persons()
     return r;
 }
 
+// The tables whose loading needs nothing but the folder.
+template <class T>
+bool loadThenSave(const kelvo::CDataFolder& folder)
+{
+    T t;
+    t.load(folder);
+    return t.save(folder);
+}
+
 // Loads `input` as the table and saves it; the saved file (nullopt: none).
 std::optional<Bytes> loadAndSave(const Bytes& input)
 {
@@ -71,26 +80,18 @@ std::optional<Bytes> loadAndSave(const Bytes& input)
         t.load(folder, persons(), false);
         saved = t.save(folder);
     } else if (name == "spneed.dat") {
-        kelvo::CSpecialNeedsTable t;
-        t.load(folder);
-        saved = t.save(folder);
+        saved = loadThenSave<kelvo::CSpecialNeedsTable>(folder);
     } else if (name == "tappt.dat") {
-        kelvo::CAppointmentTable t;
-        t.load(folder);
-        saved = t.save(folder);
+        saved = loadThenSave<kelvo::CAppointmentTable>(folder);
     } else if (name == "meetin9.dat") {
-        kelvo::CAttendance t;
-        t.load(folder);
-        saved = t.save(folder);
+        saved = loadThenSave<kelvo::CAttendance>(folder);
     } else if (name == "tcard.dat") {
         kelvo::CMonthTable t;
         if (!t.load(folder))
             return std::nullopt; // refused as damaged: nothing is saved over it
         saved = t.save(folder);
     } else if (name == "bkstudy.dat") {
-        kelvo::CGroupTable t;
-        t.load(folder);
-        saved = t.save(folder);
+        saved = loadThenSave<kelvo::CGroupTable>(folder);
     } else if (name == "remark9.dat") {
         kelvo::CRemarkTable t;
         std::vector<kelvo::CRecord> records = persons();
