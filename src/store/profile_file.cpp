@@ -27,6 +27,12 @@ std::string oneLine(std::string_view s)
     return trimmed(out);
 }
 
+bool needsOneLine(std::string_view s)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    return !s.empty() && (space(s.front()) || space(s.back()) || s.find_first_of("\r\n") != std::string_view::npos);
+}
+
 bool isBlankText(std::string_view s)
 {
     return std::all_of(s.begin(), s.end(), [](char c) {
@@ -63,6 +69,24 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// A hash of a name as equalsIgnoringCase sees it: names it takes for equal hash the same.
+uint32_t foldedHash(std::string_view s)
+{
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint8_t b) { h = (h ^ b) * 16777619u; };
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto x = static_cast<uint8_t>(s[i]);
+        if (x == 0xC3 && i + 1 < s.size()) {
+            auto n = static_cast<uint8_t>(s[++i]);
+            mix(x);
+            mix(n == 0x84 || n == 0x85 || n == 0x96 ? static_cast<uint8_t>(n + 0x20) : n);
+            continue;
+        }
+        mix(x >= 'A' && x <= 'Z' ? static_cast<uint8_t>(x - 'A' + 'a') : x);
+    }
+    return h;
+}
+
 // s without the blanks, tabs and other ASCII white space around it (a stray CR included).
 std::string_view trimmedView(std::string_view s)
 {
@@ -86,6 +110,7 @@ void CProfileFile::Line::setKeyValue(std::string_view k, std::string_view v)
     keyLength = static_cast<uint32_t>(k.size());
     valueAt = keyLength + 1;
     valueLength = static_cast<uint32_t>(v.size());
+    keyHash = foldedHash(k);
 }
 
 void CProfileFile::parse(std::string_view text)
@@ -127,7 +152,8 @@ void CProfileFile::parse(std::string_view text)
             const size_t close = body.find(']');
             const std::string_view name =
                 body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-            sections_.emplace_back(trimmedView(name));
+            const std::string_view trimmedName = trimmedView(name);
+            sections_.push_back({std::string(trimmedName), foldedHash(trimmedName)});
             section = static_cast<int>(sections_.size()) - 1;
             line.isHeader = true;
         } else if (!body.empty() && body.front() != ';') {
@@ -140,6 +166,7 @@ void CProfileFile::parse(std::string_view text)
                     line.keyLength = static_cast<uint32_t>(key.size());
                     line.valueAt = static_cast<uint32_t>(value.data() - raw.data());
                     line.valueLength = static_cast<uint32_t>(value.size());
+                    line.keyHash = foldedHash(key);
                 }
             }
         }
@@ -171,20 +198,35 @@ bool CProfileFile::loadFrom(const std::filesystem::path& path)
 
 int CProfileFile::findKey(std::string_view section, std::string_view key) const
 {
+    const uint32_t keyHash = foldedHash(key), sectionHash = foldedHash(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (l.section >= 0 && !l.isHeader && l.keyLength > 0 && equalsIgnoringCase(l.key(), key)
-            && equalsIgnoringCase(sections_[static_cast<size_t>(l.section)], section))
+        if (l.keyHash != keyHash || l.keyLength != key.size() || l.section < 0 || l.isHeader)
+            continue;
+        const Section& s = sections_[static_cast<size_t>(l.section)];
+        if (s.hash == sectionHash && equalsIgnoringCase(l.key(), key) && equalsIgnoringCase(s.name, section))
             return static_cast<int>(i);
     }
     return -1;
 }
 
+std::optional<std::string_view> CProfileFile::find(std::string_view section, std::string_view key) const
+{
+    const int i = findKey(section, key);
+    if (i < 0)
+        return std::nullopt;
+    return lines_[static_cast<size_t>(i)].value();
+}
+
 int CProfileFile::sectionEnd(std::string_view section) const
 {
+    const uint32_t sectionHash = foldedHash(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& h = lines_[i];
-        if (!h.isHeader || !equalsIgnoringCase(sections_[static_cast<size_t>(h.section)], section))
+        if (!h.isHeader)
+            continue;
+        const Section& s = sections_[static_cast<size_t>(h.section)];
+        if (s.hash != sectionHash || !equalsIgnoringCase(s.name, section))
             continue;
         // After the last line of the section that is not blank, so the blank line that
         // separates it from the next section stays a separator.
@@ -199,18 +241,17 @@ int CProfileFile::sectionEnd(std::string_view section) const
 
 std::optional<std::string> CProfileFile::value(std::string_view section, std::string_view key) const
 {
-    const int i = findKey(section, key);
-    if (i < 0)
-        return std::nullopt;
-    return std::string(lines_[static_cast<size_t>(i)].value());
+    if (const auto v = find(section, key))
+        return std::string(*v);
+    return std::nullopt;
 }
 
 int CProfileFile::getInt(std::string_view section, std::string_view key, int def) const
 {
-    const auto v = value(section, key);
+    const auto v = find(section, key);
     if (!v)
         return def;
-    const std::string& s = *v;
+    const std::string_view s = *v;
     size_t i = 0;
     while (i < s.size() && isBlank(s[i]))
         ++i;
@@ -232,13 +273,18 @@ int CProfileFile::getInt(std::string_view section, std::string_view key, int def
 
 std::string CProfileFile::getString(std::string_view section, std::string_view key, std::string_view def) const
 {
-    const auto v = value(section, key);
-    return v ? *v : std::string(def);
+    const auto v = find(section, key);
+    return std::string(v ? *v : def);
 }
 
 void CProfileFile::setString(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string v = oneLine(value);
+    std::string cleaned;
+    std::string_view v = value;
+    if (needsOneLine(value)) {
+        cleaned = oneLine(value);
+        v = cleaned;
+    }
     const int i = findKey(section, key);
     if (i >= 0) {
         Line& l = lines_[static_cast<size_t>(i)];
@@ -258,7 +304,7 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
             blank.section = lines_.back().section;
             lines_.push_back(std::move(blank));
         }
-        sections_.emplace_back(section);
+        sections_.push_back({std::string(section), foldedHash(section)});
         Line header;
         header.section = static_cast<int>(sections_.size()) - 1;
         header.isHeader = true;

@@ -40,16 +40,22 @@ private:
         std::string text;
         uint32_t keyAt = 0, keyLength = 0; // keyLength 0: no key line
         uint32_t valueAt = 0, valueLength = 0;
+        uint32_t keyHash = 0; // of the key with its case folded: most lines are passed over on this
         int section = -1; // the header the line belongs to (an index of sections_), -1 before the first
         bool isHeader = false;
         std::string_view key() const { return std::string_view(text).substr(keyAt, keyLength); }
         std::string_view value() const { return std::string_view(text).substr(valueAt, valueLength); }
         void setKeyValue(std::string_view key, std::string_view value);
     };
+    struct Section {
+        std::string name; // trimmed
+        uint32_t hash = 0;
+    };
+    std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
     int findKey(std::string_view section, std::string_view key) const;
     int sectionEnd(std::string_view section) const; // index after the last line of the section, -1 if absent
     std::vector<Line> lines_;
-    std::vector<std::string> sections_; // the name of every header, trimmed, in file order
+    std::vector<Section> sections_; // every header, in file order
 };
 
 } // namespace kelvo
