@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
+#include <bitset>
 
 namespace kelvo {
 
@@ -58,23 +58,22 @@ const Entry* findNumber(const std::vector<Entry>& entries, uint16_t number)
 // emerg.dat when anything was kept.
 void filterEmergencyFile(const CDataFolder& folder, const std::vector<CRecord>& records)
 {
-    std::unordered_set<uint16_t> referenced;
+    std::bitset<0x10000> referenced, kept;
     for (size_t i = 1; i < records.size(); ++i)
-        referenced.insert(records[i].u16(field::emerg));
+        referenced.set(records[i].u16(field::emerg));
 
     const auto entries = readEntries<CEmergencyContact>(folder, kEmergencyFile, kEmergencyCapacity);
-    std::unordered_set<uint16_t> kept;
     Bytes out, all;
     for (const CEmergencyContact& e : entries) {
         all.insert(all.end(), e.b.begin(), e.b.end());
         const uint16_t n = e.number();
-        if (n < kFirstNumber || !referenced.count(n) || kept.count(n))
+        if (n < kFirstNumber || !referenced.test(n) || kept.test(n))
             continue;
-        kept.insert(n);
+        kept.set(n);
         out.insert(out.end(), e.b.begin(), e.b.end());
     }
 
-    if (kept.empty())
+    if (kept.none())
         return; // emerg.dat stays as it was
     // Written straight over emerg.dat (atomically, or with the next Save all when the document
     // holds pending changes); the classic detour through emerg1.dat adds nothing to that.

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <new>
 #include <cstring>
-#include <unordered_set>
+#include <bitset>
 
 namespace fs = std::filesystem;
 
@@ -615,6 +615,7 @@ bool CKelvoDoc::duplicateHandling(int k, int i, bool check)
 void CKelvoDoc::rebuildIndexes()
 {
     idIndex_.clear();
+    idIndex_.reserve(static_cast<size_t>(std::max(count() - 1, 0)));
     for (auto& l : lists_)
         l.clear();
     coIndex_ = 0;
@@ -654,24 +655,26 @@ int CKelvoDoc::indexOfId(uint16_t id) const
 
 void CKelvoDoc::repairDuplicateIds()
 {
-    std::unordered_set<uint16_t> used;
+    // One bit per possible id (8 KB each): opening runs this every time.
+    std::bitset<0x10000> used, seen;
     for (const auto& e : idIndex_)
-        used.insert(e.id);
-    std::unordered_set<uint16_t> seen;
+        used.set(e.id);
     bool changed = false;
     for (auto& e : idIndex_) {
         // Ids 0-9 are found by no lookup: such a person's marks, late reports and links would
         // be dropped by the next save, so they get a fresh id like a duplicate does.
-        if (e.id >= 10 && seen.insert(e.id).second)
+        if (e.id >= 10 && !seen.test(e.id)) {
+            seen.set(e.id);
             continue;
+        }
         uint32_t candidate = std::max<uint32_t>(e.id, 100);
-        while (candidate <= 0xFFFF && used.count(static_cast<uint16_t>(candidate)))
+        while (candidate <= 0xFFFF && used.test(candidate))
             ++candidate;
         if (candidate > 0xFFFF)
             continue;
         const auto newId = static_cast<uint16_t>(candidate);
-        used.insert(newId);
-        seen.insert(newId);
+        used.set(newId);
+        seen.set(newId);
         e.id = newId;
         record(e.index).setId(newId);
         modified_ = true;

@@ -2,7 +2,6 @@
 
 #include "store/calendar.hpp"
 
-#include <unordered_map>
 
 namespace kelvo {
 
@@ -52,21 +51,21 @@ void CLateList::rebuild(const std::vector<CRecord>& records, int R, int yy)
 
 void CLateList::writeLatemarks(std::vector<CRecord>& records, int R, int yy) const
 {
-    std::unordered_map<uint16_t, size_t> byId;
     for (size_t i = 1; i < records.size(); ++i) {
         CRecord& r = records[i];
         for (int m = 0; m < 12; ++m)
             for (int p = 0; p < 3; ++p)
                 if (r.byte(field::latemark, m, p) == R + 1)
                     r.setByte(field::latemark, m, p, 0);
-        if (r.id() > 9)
-            byId.emplace(r.id(), i);
     }
+    if (entries_.empty())
+        return;
+    const CRecordsById byId(records, 10);
     for (const auto& e : entries_) {
-        auto it = byId.find(e.id);
-        if (it == byId.end() || e.month > 11)
+        const size_t at = byId.find(e.id);
+        if (at == 0 || e.month > 11)
             continue;
-        records[it->second].setByte(field::latemark, e.month, parityOf(e.month, R, yy), e.countedIn);
+        records[at].setByte(field::latemark, e.month, parityOf(e.month, R, yy), e.countedIn);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "store/calendar.hpp"
 
-#include <unordered_map>
 
 namespace kelvo {
 
@@ -78,21 +77,16 @@ void moveMarksIn(const CDataFolder& folder, std::vector<CRecord>& records)
         return;
 
     // Lookups by id ignore ids 0-9; with duplicate ids the first record wins.
-    std::unordered_map<uint16_t, size_t> byId;
-    for (size_t i = 1; i < records.size(); ++i) {
-        const uint16_t id = records[i].id();
-        if (id > 9)
-            byId.emplace(id, i);
-    }
+    const CRecordsById byId(records, 10);
 
     const Bytes& d = r->data;
     const size_t whole = d.size() / kMarksEntrySize; // a partial last entry is ignored
     for (size_t e = 0; e < whole; ++e) {
         const uint8_t* entry = d.data() + e * kMarksEntrySize;
-        auto it = byId.find(getU16(entry));
-        if (it == byId.end())
+        const size_t at = byId.find(getU16(entry));
+        if (at == 0)
             continue;
-        CRecord& rec = records[it->second];
+        CRecord& rec = records[at];
         for (int m = 0; m < 12; ++m)
             for (int p = 0; p < 2; ++p) {
                 if (entry[markOffset(m, p)] == 0)

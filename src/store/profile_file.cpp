@@ -69,22 +69,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// A hash of a name as equalsIgnoringCase sees it: names it takes for equal hash the same.
-uint32_t foldedHash(std::string_view s)
+// A cheap summary of a name (its length, first and last byte) that names equalsIgnoringCase
+// takes for equal share. Lookups pass over almost every other line on it.
+uint32_t nameTag(std::string_view s)
 {
-    uint32_t h = 2166136261u;
-    auto mix = [&h](uint8_t b) { h = (h ^ b) * 16777619u; };
-    for (size_t i = 0; i < s.size(); ++i) {
-        auto x = static_cast<uint8_t>(s[i]);
-        if (x == 0xC3 && i + 1 < s.size()) {
-            auto n = static_cast<uint8_t>(s[++i]);
-            mix(x);
-            mix(n == 0x84 || n == 0x85 || n == 0x96 ? static_cast<uint8_t>(n + 0x20) : n);
-            continue;
-        }
-        mix(x >= 'A' && x <= 'Z' ? static_cast<uint8_t>(x - 'A' + 'a') : x);
-    }
-    return h;
+    if (s.empty())
+        return 1;
+    auto lower = [](uint8_t x) { return x >= 'A' && x <= 'Z' ? static_cast<uint8_t>(x - 'A' + 'a') : x; };
+    auto last = static_cast<uint8_t>(s.back());
+    if (s.size() >= 2 && static_cast<uint8_t>(s[s.size() - 2]) == 0xC3 && (last == 0x84 || last == 0x85 || last == 0x96))
+        last = static_cast<uint8_t>(last + 0x20);
+    else
+        last = lower(last);
+    return static_cast<uint32_t>(s.size()) << 16 | static_cast<uint32_t>(lower(static_cast<uint8_t>(s.front()))) << 8 | last;
 }
 
 // s without the blanks, tabs and other ASCII white space around it (a stray CR included).
@@ -101,30 +98,41 @@ std::string_view trimmedView(std::string_view s)
 
 } // namespace
 
-void CProfileFile::Line::setKeyValue(std::string_view k, std::string_view v)
+void CProfileFile::setText(Line& l, std::string t)
 {
-    text.clear();
-    text.reserve(k.size() + 1 + v.size());
-    text.append(k).append("=").append(v);
-    keyAt = 0;
-    keyLength = static_cast<uint32_t>(k.size());
-    valueAt = keyLength + 1;
-    valueLength = static_cast<uint32_t>(v.size());
-    keyHash = foldedHash(k);
+    // A line set before keeps its slot: changing a value again and again does not pile up texts.
+    if (!l.owned) {
+        l.owned = true;
+        l.at = static_cast<uint32_t>(owned_.size());
+        owned_.emplace_back();
+    }
+    owned_[l.at] = std::move(t);
+    l.length = static_cast<uint32_t>(owned_[l.at].size());
 }
 
-void CProfileFile::parse(std::string_view text)
+void CProfileFile::setKeyValue(Line& l, std::string_view k, std::string_view v)
+{
+    std::string t;
+    t.reserve(k.size() + 1 + v.size());
+    t.append(k).append("=").append(v);
+    l.keyAt = 0;
+    l.keyLength = static_cast<uint32_t>(k.size());
+    l.valueAt = l.keyLength + 1;
+    l.valueLength = static_cast<uint32_t>(v.size());
+    l.keyTag = nameTag(k);
+    setText(l, std::move(t));
+}
+
+void CProfileFile::parse(std::string_view input)
 {
     lines_.clear();
+    owned_.clear();
     // Every leading byte-order mark: a second one kept as text would be read as the mark (and
     // dropped) the next time.
-    while (text.substr(0, kBom.size()) == kBom)
-        text.remove_prefix(kBom.size());
-    std::string converted;
-    if (!isValidUtf8(text)) {
-        converted = cp1252ToUtf8(text);
-        text = converted;
-    }
+    while (input.substr(0, kBom.size()) == kBom)
+        input.remove_prefix(kBom.size());
+    source_ = isValidUtf8(input) ? std::string(input) : cp1252ToUtf8(input);
+    const std::string_view text = source_;
 
     sections_.clear();
     int section = -1;
@@ -141,7 +149,8 @@ void CProfileFile::parse(std::string_view text)
         pos = next;
 
         Line line;
-        line.text = std::string(raw);
+        line.at = static_cast<uint32_t>(raw.data() - text.data());
+        line.length = static_cast<uint32_t>(raw.size());
         size_t first = 0;
         while (first < raw.size() && isBlank(raw[first]))
             ++first;
@@ -153,7 +162,7 @@ void CProfileFile::parse(std::string_view text)
             const std::string_view name =
                 body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
             const std::string_view trimmedName = trimmedView(name);
-            sections_.push_back({std::string(trimmedName), foldedHash(trimmedName)});
+            sections_.push_back({std::string(trimmedName), nameTag(trimmedName)});
             section = static_cast<int>(sections_.size()) - 1;
             line.isHeader = true;
         } else if (!body.empty() && body.front() != ';') {
@@ -166,7 +175,7 @@ void CProfileFile::parse(std::string_view text)
                     line.keyLength = static_cast<uint32_t>(key.size());
                     line.valueAt = static_cast<uint32_t>(value.data() - raw.data());
                     line.valueLength = static_cast<uint32_t>(value.size());
-                    line.keyHash = foldedHash(key);
+                    line.keyTag = nameTag(key);
                 }
             }
         }
@@ -177,9 +186,13 @@ void CProfileFile::parse(std::string_view text)
 
 std::string CProfileFile::serialize() const
 {
+    size_t size = 0;
+    for (const Line& l : lines_)
+        size += l.length + 2;
     std::string out;
+    out.reserve(size);
     for (const Line& l : lines_) {
-        out += l.text;
+        out += text(l);
         out += "\r\n";
     }
     return out;
@@ -188,6 +201,8 @@ std::string CProfileFile::serialize() const
 bool CProfileFile::loadFrom(const std::filesystem::path& path)
 {
     lines_.clear();
+    owned_.clear();
+    source_.clear();
     sections_.clear();
     const auto r = readFile(path);
     if (!r)
@@ -198,13 +213,15 @@ bool CProfileFile::loadFrom(const std::filesystem::path& path)
 
 int CProfileFile::findKey(std::string_view section, std::string_view key) const
 {
-    const uint32_t keyHash = foldedHash(key), sectionHash = foldedHash(section);
+    if (key.empty())
+        return -1; // a line with no key is no key line
+    const uint32_t keyTag = nameTag(key), sectionTag = nameTag(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (l.keyHash != keyHash || l.keyLength != key.size() || l.section < 0 || l.isHeader)
+        if (l.keyTag != keyTag || l.keyLength != key.size() || l.section < 0 || l.isHeader)
             continue;
         const Section& s = sections_[static_cast<size_t>(l.section)];
-        if (s.hash == sectionHash && equalsIgnoringCase(l.key(), key) && equalsIgnoringCase(s.name, section))
+        if (s.tag == sectionTag && equalsIgnoringCase(this->key(l), key) && equalsIgnoringCase(s.name, section))
             return static_cast<int>(i);
     }
     return -1;
@@ -215,24 +232,24 @@ std::optional<std::string_view> CProfileFile::find(std::string_view section, std
     const int i = findKey(section, key);
     if (i < 0)
         return std::nullopt;
-    return lines_[static_cast<size_t>(i)].value();
+    return value(lines_[static_cast<size_t>(i)]);
 }
 
 int CProfileFile::sectionEnd(std::string_view section) const
 {
-    const uint32_t sectionHash = foldedHash(section);
+    const uint32_t sectionTag = nameTag(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& h = lines_[i];
         if (!h.isHeader)
             continue;
         const Section& s = sections_[static_cast<size_t>(h.section)];
-        if (s.hash != sectionHash || !equalsIgnoringCase(s.name, section))
+        if (s.tag != sectionTag || !equalsIgnoringCase(s.name, section))
             continue;
         // After the last line of the section that is not blank, so the blank line that
         // separates it from the next section stays a separator.
         size_t last = i;
         for (size_t j = i + 1; j < lines_.size() && !lines_[j].isHeader; ++j)
-            if (!isBlankText(lines_[j].text))
+            if (!isBlankText(text(lines_[j])))
                 last = j;
         return static_cast<int>(last + 1);
     }
@@ -288,28 +305,29 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
     const int i = findKey(section, key);
     if (i >= 0) {
         Line& l = lines_[static_cast<size_t>(i)];
-        if (l.value() == v)
+        if (this->value(l) == v)
             return; // the line stays as it was written, spacing and all
-        const std::string k(l.key());
-        l.setKeyValue(k, v);
+        setKeyValue(l, this->key(l), v); // the new text is built before the old one goes
         return;
     }
 
     Line line;
-    line.setKeyValue(trimmedView(key), v);
+    setKeyValue(line, trimmedView(key), v);
     int at = sectionEnd(section);
     if (at < 0) {
-        if (!lines_.empty() && !isBlankText(lines_.back().text)) {
+        if (!lines_.empty() && !isBlankText(text(lines_.back()))) {
             Line blank;
             blank.section = lines_.back().section;
             lines_.push_back(std::move(blank));
         }
-        sections_.push_back({std::string(section), foldedHash(section)});
+        sections_.push_back({std::string(section), nameTag(section)});
         Line header;
         header.section = static_cast<int>(sections_.size()) - 1;
         header.isHeader = true;
-        header.text.reserve(section.size() + 2);
-        header.text.append("[").append(section).append("]");
+        std::string headerText;
+        headerText.reserve(section.size() + 2);
+        headerText.append("[").append(section).append("]");
+        setText(header, std::move(headerText));
         lines_.push_back(std::move(header));
         at = static_cast<int>(lines_.size());
     }

@@ -34,26 +34,35 @@ public:
     bool empty() const { return lines_.empty(); }
 
 private:
-    // A line as it is written; a key line also knows where its key and value lie in it. (Every
-    // opening and every save goes through here: one string a line, no folded copies.)
+    // A line as it is written: a place in the parsed text, or (for a line set after parsing) one
+    // of owned_. A key line also knows where its key and value lie in it. Every opening and every
+    // save goes through here: parsing allocates nothing per line.
     struct Line {
-        std::string text;
+        uint32_t at = 0, length = 0; // in source_, or at = the index in owned_
         uint32_t keyAt = 0, keyLength = 0; // keyLength 0: no key line
         uint32_t valueAt = 0, valueLength = 0;
-        uint32_t keyHash = 0; // of the key with its case folded: most lines are passed over on this
+        uint32_t keyTag = 0; // nameTag of the key: most lines are passed over on this
         int section = -1; // the header the line belongs to (an index of sections_), -1 before the first
         bool isHeader = false;
-        std::string_view key() const { return std::string_view(text).substr(keyAt, keyLength); }
-        std::string_view value() const { return std::string_view(text).substr(valueAt, valueLength); }
-        void setKeyValue(std::string_view key, std::string_view value);
+        bool owned = false;
     };
+    std::string_view text(const Line& l) const
+    {
+        return l.owned ? std::string_view(owned_[l.at]) : std::string_view(source_).substr(l.at, l.length);
+    }
+    std::string_view key(const Line& l) const { return text(l).substr(l.keyAt, l.keyLength); }
+    std::string_view value(const Line& l) const { return text(l).substr(l.valueAt, l.valueLength); }
+    void setText(Line& l, std::string t);
+    void setKeyValue(Line& l, std::string_view key, std::string_view value);
     struct Section {
         std::string name; // trimmed
-        uint32_t hash = 0;
+        uint32_t tag = 0;
     };
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
     int findKey(std::string_view section, std::string_view key) const;
     int sectionEnd(std::string_view section) const; // index after the last line of the section, -1 if absent
+    std::string source_; // the text parsed
+    std::vector<std::string> owned_;
     std::vector<Line> lines_;
     std::vector<Section> sections_; // every header, in file order
 };

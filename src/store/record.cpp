@@ -175,6 +175,21 @@ int fixUnstorableBytes(uint8_t* text, size_t width)
     return fixed;
 }
 
+CRecordsById::CRecordsById(const std::vector<CRecord>& records, uint16_t lowest)
+{
+    byId_.reserve(records.size());
+    for (size_t i = 1; i < records.size(); ++i)
+        if (records[i].id() >= lowest)
+            byId_.emplace_back(records[i].id(), static_cast<uint32_t>(i));
+    std::sort(byId_.begin(), byId_.end()); // by id, then index: the first record comes first
+}
+
+size_t CRecordsById::find(uint16_t id) const
+{
+    const auto it = std::lower_bound(byId_.begin(), byId_.end(), std::pair<uint16_t, uint32_t>(id, 0));
+    return it != byId_.end() && it->first == id ? it->second : 0;
+}
+
 std::string displayName(const CRecord& r, bool lastNameFirst, std::string_view language)
 {
     const std::string f = r.text(field::fname);

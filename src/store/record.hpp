@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvo {
@@ -141,6 +142,18 @@ void shiftBytes(uint8_t* text, size_t width, int direction);
 int fixUnstorableBytes(uint8_t* text, size_t width);
 // The ASCII look-alike used for an unstorable character.
 uint8_t asciiLookAlike(uint8_t cp1252);
+
+// Person records (index 1 on) by id, the first record of an id winning. Ids below `lowest` are
+// found by no lookup. Sorted pairs rather than a hash map: opening and saving build several.
+class CRecordsById {
+public:
+    CRecordsById(const std::vector<CRecord>& records, uint16_t lowest);
+    // The record's index, 0 when no record has the id.
+    size_t find(uint16_t id) const;
+
+private:
+    std::vector<std::pair<uint16_t, uint32_t>> byId_;
+};
 
 // Display name in CP1252, from the stored fields as they are.
 std::string displayName(const CRecord& r, bool lastNameFirst, std::string_view language = "finnish");

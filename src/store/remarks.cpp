@@ -4,7 +4,6 @@
 #include <cstring>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 namespace kelvo {
 
@@ -118,12 +117,7 @@ void CRemarkTable::load(const CDataFolder& folder, std::vector<CRecord>& records
 
     // 3. The compacted entries (as now on disk, or as they would be when the write failed)
     //    are read into the table, again at most 3898 after the header.
-    std::unordered_map<uint16_t, size_t> person;
-    for (size_t i = 1; i < records.size(); ++i) {
-        const uint16_t id = records[i].id();
-        if (id > 10)
-            person.emplace(id, i); // the first record with the id
-    }
+    const CRecordsById person(records, 11);
     const size_t nImage = image.size() / kEntry;
     const size_t readable = std::min<size_t>(nImage - 1, static_cast<size_t>(kRemarkLoadLimit));
     lastLoad_.entriesNotLoaded = static_cast<int>(nImage - 1 - readable);
@@ -131,13 +125,13 @@ void CRemarkTable::load(const CDataFolder& folder, std::vector<CRecord>& records
         CRemark r = entryAt(image, i);
         if (!usable(r))
             continue;
-        auto it = person.find(r.id());
-        if (it == person.end())
+        const size_t at = person.find(r.id());
+        if (at == 0)
             continue; // the id belongs to nobody
         r.b[43] = 0;
         const int index = size();
         entries_.push_back(r);
-        records[it->second].setWord(field::Remark, r.monthNumber() - 1, r.slot() & 1,
+        records[at].setWord(field::Remark, r.monthNumber() - 1, r.slot() & 1,
                                     static_cast<uint16_t>(index));
     }
 

@@ -169,25 +169,28 @@ const fs::path& emptyFolder()
 }
 
 // What a document holds, with remarks compared by text (their table indexes may change when the
-// remark file is compacted).
+// remark file is compacted). Flat: every record in one buffer, every remark text in another.
 struct CDocImage {
-    std::vector<std::vector<uint8_t>> records;
-    std::vector<std::string> remarks;
+    size_t count = 0;
+    std::vector<uint8_t> records;  // count * kRec bytes
+    std::string remarks;           // each person's 24 remark texts, each ended by a 0 byte
     std::vector<uint8_t> monthTable;
     int appointments = 0;
     int groups = 0;
     bool operator==(const CDocImage&) const = default;
+    const uint8_t* record(size_t i) const { return records.data() + i * kRec; }
 };
 
 CDocImage imageOf(const kelvo::CKelvoDoc& doc)
 {
     constexpr size_t kRemarkWords = 600;
     CDocImage im;
-    im.records.reserve(static_cast<size_t>(doc.count()));
-    im.remarks.reserve(static_cast<size_t>(doc.count()) * 24);
-    for (int i = 0; i < doc.count(); ++i) {
-        const kelvo::CRecord& r = doc.record(i);
-        std::vector<uint8_t> b(r.data(), r.data() + kRec);
+    im.count = static_cast<size_t>(doc.count());
+    im.records.resize(im.count * kRec);
+    for (size_t i = 0; i < im.count; ++i) {
+        const kelvo::CRecord& r = doc.record(static_cast<int>(i));
+        uint8_t* b = im.records.data() + i * kRec;
+        std::copy(r.data(), r.data() + kRec, b);
         // The header's need bits carry nothing: a fresh header is written with them zero and
         // gets the read-back mark when it is read again.
         if (i == 0)
@@ -196,11 +199,12 @@ CDocImage imageOf(const kelvo::CKelvoDoc& doc)
             for (int m = 0; m < 12; ++m)
                 for (int p = 0; p < 2; ++p) {
                     const uint16_t w = r.word(kelvo::field::Remark, m, p);
-                    im.remarks.push_back(w > 0 && w < doc.remarks().size() ? doc.remarks().at(w).text() : std::string());
+                    if (w > 0 && w < doc.remarks().size())
+                        im.remarks += doc.remarks().at(w).text();
+                    im.remarks += '\0';
                 }
-            std::fill(b.begin() + kRemarkWords, b.begin() + kRemarkWords + 72, 0);
+            std::fill(b + kRemarkWords, b + kRemarkWords + 72, 0);
         }
-        im.records.push_back(std::move(b));
     }
     im.monthTable.assign(doc.monthTable().raw().begin(), doc.monthTable().raw().end());
     im.appointments = doc.appointments().size();
@@ -279,16 +283,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // marker, which is never written), a version-7 set beside it is converted again rather
         // than read back: nothing to compare then.
         const kelvo::CStagedFile* main = files->find("tdat9.bin");
-        const bool convertedAgain = files->find("tdat7.bin") && (saved.records.size() <= 1 || !main || !main->data);
+        const bool convertedAgain = files->find("tdat7.bin") && (saved.count <= 1 || !main || !main->data);
         if (!convertedAgain && !(again == saved)) {
             // Say what differs, so a finding can be read without a debugger.
-            if (again.records.size() != saved.records.size())
-                std::fprintf(stderr, "records: %zu then %zu\n", saved.records.size(), again.records.size());
-            for (size_t i = 0; i < std::min(again.records.size(), saved.records.size()); ++i)
+            if (again.count != saved.count)
+                std::fprintf(stderr, "records: %zu then %zu\n", saved.count, again.count);
+            for (size_t i = 0; i < std::min(again.count, saved.count); ++i)
                 for (size_t k = 0; k < kRec; ++k)
-                    if (again.records[i][k] != saved.records[i][k]) {
-                        std::fprintf(stderr, "record %zu byte %zu: %u then %u\n", i, k, saved.records[i][k],
-                                     again.records[i][k]);
+                    if (again.record(i)[k] != saved.record(i)[k]) {
+                        std::fprintf(stderr, "record %zu byte %zu: %u then %u\n", i, k, saved.record(i)[k],
+                                     again.record(i)[k]);
                         break;
                     }
             if (again.remarks != saved.remarks)
