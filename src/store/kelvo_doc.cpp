@@ -498,10 +498,9 @@ std::string CKelvoDoc::displayName(int i, bool lastNameFirst) const
 
 int CKelvoDoc::compare(int i, int j) const
 {
-    if (record(i).list() == kListCircuitOverseer)
-        return 1;
-    if (record(j).list() == kListCircuitOverseer)
-        return -1;
+    const bool coI = record(i).list() == kListCircuitOverseer, coJ = record(j).list() == kListCircuitOverseer;
+    if (coI != coJ)
+        return coI ? 1 : -1;
     return collator_.compare(sortName(i), sortName(j));
 }
 
@@ -527,10 +526,10 @@ void CKelvoDoc::sort()
     }
     auto cmp = [&](int a, int b) {
         const int x = order[static_cast<size_t>(a)], y = order[static_cast<size_t>(b)];
-        if (co[static_cast<size_t>(x)])
-            return 1;
-        if (co[static_cast<size_t>(y)])
-            return -1;
+        // The circuit overseer last; two of them (a damaged file) by name, or they would trade
+        // places at every sort.
+        if (co[static_cast<size_t>(x)] != co[static_cast<size_t>(y)])
+            return co[static_cast<size_t>(x)] ? 1 : -1;
         const int c = keys[static_cast<size_t>(x)].compare(keys[static_cast<size_t>(y)]);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };

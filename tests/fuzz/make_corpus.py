@@ -90,6 +90,13 @@ def tdat9_repaired_ids():
                  + late(record("Kalle", "Ek", 101)))
 
 
+def tdat9_two_overseers():
+    """Two circuit overseers (list 5): they once traded places at every sort, so a save and an
+    opening moved them."""
+    return bytes(header() + record("Bertta", "Valvoja", 201, lst=5) + record("Anna", "Kierros", 202, lst=5)
+                 + record("Kalle", "Aho", 101))
+
+
 # --- version 7: 336-byte records --------------------------------------------------------------
 
 def v7record(fname, lname, rid, is_header=False):
@@ -313,7 +320,8 @@ def t19():
 
 
 SEEDS = {
-    "fuzz_tdat9_bin": {"main": tdat9(), "repaired-ids": tdat9_repaired_ids()},
+    "fuzz_tdat9_bin": {"main": tdat9(), "repaired-ids": tdat9_repaired_ids(),
+                       "two-overseers": tdat9_two_overseers()},
     # Person records as they lie in memory, one after another.
     "fuzz_card_reports": {"persons": tdat9()[816:]},
     "fuzz_tdat7_bin": {"main": tdat7()},

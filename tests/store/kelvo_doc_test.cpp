@@ -260,6 +260,27 @@ TEST_F(DocFixture, DuplicateCircuitOverseerAndDuplicateIds)
     EXPECT_NE(doc->record(4).id(), doc->record(5).id());
 }
 
+// Two circuit overseers (a damaged file) once traded places at every sort, so each save and
+// opening moved them.
+TEST_F(DocFixture, TwoCircuitOverseersSortByNameAndStayInPlace)
+{
+    dir.write("tdat9.bin", test::mainFile({savedHeader(), person("B", "Valvoja", 201, 5), person("A", "Kierros", 202, 5),
+                                           person("C", "Aho", 101)}));
+    const std::vector<std::string> expected{"Aho", "Kierros", "Valvoja"};
+    auto doc = open();
+    EXPECT_EQ(lastNames(*doc), expected);
+    EXPECT_EQ(doc->record(2).id(), 202);
+    EXPECT_LT(doc->compare(1, 2), 0);
+    EXPECT_LT(doc->compare(2, 3), 0);
+    EXPECT_GT(doc->compare(3, 2), 0);
+    doc->setModified();
+    ASSERT_TRUE(doc->saveAll());
+    doc.reset();
+    auto again = open();
+    EXPECT_EQ(lastNames(*again), expected);
+    EXPECT_EQ(again->record(2).id(), 202);
+}
+
 // A person with an id no lookup finds (0-9), or with a duplicate id, gets a fresh id at opening;
 // the late reports read under the old ids must follow, or the save drops them or moves them onto
 // the person who kept the id.
