@@ -50,10 +50,12 @@ asan: deps
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	bash tests/fuzz/run_all.sh build-fuzz $(FUZZ_SECONDS)
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz-search $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_FUZZ=ON -DKELVO_FUZZ_ASAN=OFF
+	cmake --build build-fuzz-search -j $(JOBS) --target fuzzers
+	bash tests/fuzz/run_all.sh build-fuzz $(FUZZ_SECONDS) build-fuzz-search
 
 bench: build
 	$(BUILD)/bench/kelvo-bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-fuzz-search

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Runs every fuzz_* target of a fuzz build for SECONDS each, one after another.
-#   tests/fuzz/run_all.sh BUILD_DIR SECONDS
+#   tests/fuzz/run_all.sh BUILD_DIR SECONDS [SEARCH_BUILD_DIR]
 # Each target keeps its corpus in BUILD_DIR/fuzz-corpus/<name> (seeded from
 # tests/fuzz/corpus/<name>), its log in BUILD_DIR/fuzz-logs/<name>.log and what it finds in
 # BUILD_DIR/fuzz-artifacts/<name>/. The first target that crashes stops the run with status 1.
+#
+# SEARCH_BUILD_DIR is a build without AddressSanitizer (KELVO_FUZZ_ASAN=OFF). A target found
+# there searches with that build, two to three times as many runs a second, and every input the
+# search kept is then run again with BUILD_DIR's AddressSanitizer build.
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 BUILD_DIR SECONDS" >&2
+if [ $# -ne 2 ] && [ $# -ne 3 ]; then
+    echo "usage: $0 BUILD_DIR SECONDS [SEARCH_BUILD_DIR]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd) || exit 2
 seconds=$2
+searchBuild=""
+if [ $# -eq 3 ]; then
+    searchBuild=$(cd "$3" && pwd) || exit 2
+fi
 case $seconds in
     '' | *[!0-9]*) echo "SECONDS must be a whole number" >&2; exit 2 ;;
 esac
@@ -63,12 +71,26 @@ for exe in "${targets[@]}"; do
         fuzz_table_* | fuzz_buhist_dat | fuzz_card_reports | fuzz_csv_import | fuzz_t19 | fuzz_xml_import) ;;
         *) schedule=(-entropic=0) ;;
     esac
-    ASAN_OPTIONS=$searchAsan "$exe" "$corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout=20 \
+    searcher=$exe
+    if [ -n "$searchBuild" ]; then
+        fast=$(find "$searchBuild" -type f -name "$name" -perm -u+x -not -path '*/CMakeFiles/*' | head -n 1)
+        [ -n "$fast" ] && searcher=$fast
+    fi
+    ASAN_OPTIONS=$searchAsan "$searcher" "$corpus" -max_total_time="$seconds" -max_len="$maxlen" -timeout=20 \
         -print_final_stats=1 "${schedule[@]}" -artifact_prefix="$artifacts/" >"$log" 2>&1
     status=$?
-
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+    replayed=""
+    if [ $status -eq 0 ] && [ "$searcher" != "$exe" ]; then
+        # Every input the search kept, once, under AddressSanitizer.
+        echo "=== the corpus run again under AddressSanitizer ===" >>"$log"
+        ASAN_OPTIONS=$reportAsan "$exe" "$corpus" -runs=0 -max_len="$maxlen" -timeout=20 \
+            -artifact_prefix="$artifacts/" >>"$log" 2>&1
+        status=$?
+        replayed=", searched without ASan and every kept input run again under ASan"
+    fi
+
     files=$(find "$corpus" -type f | wc -l)
     if [ $status -ne 0 ]; then
         crash=$(sed -n 's/.*Test unit written to //p' "$log" | tail -n 1)
@@ -77,12 +99,12 @@ for exe in "${targets[@]}"; do
             ASAN_OPTIONS=$reportAsan "$exe" "$crash" >>"$log" 2>&1
         fi
         printf '%-22s FAILED (status %d) after %s runs: %s\n' "$name" "$status" "${runs:-?}" "${crash:-no crash file}"
-        grep -m 1 -E 'ERROR: |runtime error|fuzz_data_file \(' "$log" | sed 's/^/    /'
+        grep -m 1 -E 'ERROR: |runtime error|Assertion |fuzz_data_file \(' "$log" | sed 's/^/    /'
         echo "    log: $log"
         exit 1
     fi
     rate=$(( ${runs:-0} / (seconds > 0 ? seconds : 1) ))
     slow=""
     [ "$rate" -lt 10000 ] && slow=" (below 10000/s)"
-    printf '%-26s ok: %s runs in %ss = %s/s%s, cov %s, corpus %s files\n' "$name" "${runs:-?}" "$seconds" "$rate" "$slow" "${cov:-?}" "$files"
+    printf '%-26s ok: %s runs in %ss = %s/s%s, cov %s, corpus %s files%s\n' "$name" "${runs:-?}" "$seconds" "$rate" "$slow" "${cov:-?}" "$files" "$replayed"
 done
