@@ -58,11 +58,12 @@ const Entry* findNumber(const std::vector<Entry>& entries, uint16_t number)
 // emerg.dat when anything was kept.
 void filterEmergencyFile(const CDataFolder& folder, const std::vector<CRecord>& records)
 {
+    const auto entries = readEntries<CEmergencyContact>(folder, kEmergencyFile, kEmergencyCapacity);
+    if (entries.empty())
+        return;
     std::bitset<0x10000> referenced, kept;
     for (size_t i = 1; i < records.size(); ++i)
         referenced.set(records[i].u16(field::emerg));
-
-    const auto entries = readEntries<CEmergencyContact>(folder, kEmergencyFile, kEmergencyCapacity);
     Bytes out, all;
     for (const CEmergencyContact& e : entries) {
         all.insert(all.end(), e.b.begin(), e.b.end());

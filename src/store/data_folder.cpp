@@ -56,7 +56,10 @@ const CStagedFile* CDataFolder::pendingFile(std::string_view name) const
         return pending_->find(name);
     if (!pending_->coversSubfolders())
         return nullptr;
-    return pending_->find(current_.lexically_relative(root_).generic_string() + "/" + std::string(name));
+    std::string key;
+    key.reserve(subfolder_.size() + name.size());
+    key.append(subfolder_).append(name);
+    return pending_->find(key);
 }
 
 CCheckedRead CDataFolder::readChecked(std::string_view name, uint64_t maxBytes) const
@@ -84,7 +87,7 @@ CCheckedRead CDataFolder::readChecked(std::string_view name, uint64_t maxBytes) 
             return r;
         }
     } else if (pending_ && pending_->coversSubfolders()) {
-        const std::string key = current_.lexically_relative(root_).generic_string() + "/" + std::string(name);
+        const std::string key = subfolder_ + std::string(name);
         if (const CStagedFile* f = pending_->find(key)) {
             CCheckedRead r;
             if (f->data) {

@@ -66,11 +66,13 @@ public:
     {
         current_ = std::move(p);
         atRoot_ = current_ == root_;
+        subfolder_ = atRoot_ ? std::string() : current_.lexically_relative(root_).generic_string() + "/";
     }
     void resetCurrent()
     {
         current_ = root_;
         atRoot_ = true;
+        subfolder_.clear();
     }
 
     std::filesystem::path file(std::string_view name) const
@@ -124,6 +126,7 @@ private:
     std::filesystem::path root_;
     std::filesystem::path current_;
     bool atRoot_ = true; // current_ == root_, asked on every file access
+    std::string subfolder_; // current_ relative to root_ with a '/' after it, "" at the root
     std::function<void(const std::string&, const std::string&)> onFailure_;
     std::shared_ptr<CPendingFiles> pending_;
     std::shared_ptr<std::vector<CFileProblem>> problems_;

@@ -18,17 +18,21 @@ constexpr int kLateMaxEntries = 99;
 
 int parity(int year) { return ((year % 2) + 2) % 2; }
 
-// Roll/Kv7_8/<name> below the current folder, each part found ignoring case.
-std::filesystem::path archivedV7File(const CDataFolder& folder, std::string_view name)
+// Roll/Kv7_8/<name> below the current folder, each part found ignoring case; in a data set held
+// in memory, from there.
+std::optional<Bytes> readArchivedV7File(const CDataFolder& folder, std::string_view name, uint64_t maxBytes)
 {
+    if (folder.inMemory()) {
+        CDataFolder archive = folder;
+        archive.setCurrent(folder.current() / "Roll" / "Kv7_8");
+        auto rd = archive.readChecked(name, maxBytes);
+        if (rd.status != CCheckedRead::Status::Ok)
+            return std::nullopt;
+        return std::move(rd.data);
+    }
     const auto roll = findInFolder(folder.current(), "Roll");
     const auto kv = findInFolder(roll, "Kv7_8");
-    return findInFolder(kv, name);
-}
-
-std::optional<Bytes> readPath(const std::filesystem::path& p, uint64_t maxBytes)
-{
-    auto rd = readFile(p, maxBytes);
+    auto rd = readFile(findInFolder(kv, name), maxBytes);
     if (!rd)
         return std::nullopt;
     return std::move(rd->data);
@@ -90,7 +94,7 @@ void applyCards(CMonthTable& table, const Bytes& cards, YearOfMonth yearOf)
 void convertV7Remarks(const CDataFolder& folder, const CV7SideContext& ctx)
 {
     auto current = folder.read("remark7.dat");
-    auto archived = readPath(archivedV7File(folder, "remark7.dat"), 64ull * 1024 * 1024);
+    auto archived = readArchivedV7File(folder, "remark7.dat", 64ull * 1024 * 1024);
     if (!current && !archived)
         return;
 
@@ -116,7 +120,7 @@ void convertV7Remarks(const CDataFolder& folder, const CV7SideContext& ctx)
 void convertV7Cards(const CDataFolder& folder, CMonthTable& table, const CV7SideContext& ctx)
 {
     const int y = ctx.reportYear2;
-    if (auto archived = readPath(archivedV7File(folder, "spcards.dat"), kCardsSize)) {
+    if (auto archived = readArchivedV7File(folder, "spcards.dat", kCardsSize)) {
         // Month numbers below 8 (January-July) of the archived year belong to y + 1.
         applyCards(table, *archived, [y](int m) { return m + 1 < 8 ? y + 1 : y; });
     }

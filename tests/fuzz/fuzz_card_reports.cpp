@@ -1,6 +1,7 @@
 // The record card, the look-back reports, the lists and the labels over arbitrary records: the
-// input is cut into 816-byte person records (dates, statuses, month slots as they come) and
-// every routine of these families is laid out on the recording canvas. Works in memory.
+// input's first byte picks what is laid out (one of the reports, the record cards or the list
+// window), the rest is cut into 816-byte person records (dates, statuses, month slots as they
+// come). Laid out on the recording canvas, in memory. One job a run: all of them took 1.4 ms.
 #include "reports/list_window.hpp"
 #include "reports/record_card.hpp"
 #include "reports/recording_canvas.hpp"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 using namespace kelvo;
 
@@ -28,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CSilentPrompter prompter;
     static const CFixedClock clock(CDate{2026, 12, 12});
+    if (size < 1)
+        return 0;
+    const int kinds[] = {5, 7, 8, 9, 10, 11, 20, 30, 38, 39, 40, 42, 43, 44, 45, 46, 47, 48, 50, 53, 60, 62,
+                         63, 70, 71, 73, 74, 80, 84, 90, 95, 96, 100, 120};
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
+    const int job = data[0] % (kKinds + 2); // a report kind, then the record cards, then the list window
+    ++data;
+    --size;
+
     CKelvoDoc doc(prompter, clock);
     doc.append(makeHeaderRecord());
     for (size_t off = 0; off + kRecordSize <= size && doc.count() < 40; off += kRecordSize) {
@@ -38,10 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     doc.rebuildIndexes();
 
-    const int kinds[] = {5, 7, 8, 9, 10, 11, 20, 30, 38, 39, 40, 42, 43, 44, 45, 46, 47, 48, 50, 53, 60, 62,
-                         63, 70, 71, 73, 74, 80, 84, 90, 95, 96, 100, 120};
-    CReportFonts fonts = defaultReportFonts(true, 0);
-    for (int kind : kinds) {
+    if (job < kKinds) {
+        const int kind = kinds[job];
+        CReportFonts fonts = defaultReportFonts(true, 0);
         CViewState view;
         view.kind = kind;
         view.mode = 2;
@@ -55,21 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CReportContext ctx(doc, canvas, view, fonts);
         canvas.setPageLength(ctx.pageLengthUnits());
         drawReport(ctx);
-    }
-    for (int i = 1; i < doc.count(); ++i) {
-        CRecordingCanvas canvas(300, 300);
-        CCardOptions o;
-        o.view = static_cast<CardView>(i % 3);
-        o.twentyFour = i % 2;
-        drawRecordCard(canvas, doc, i, o);
-    }
-    CListWindowModel model(doc);
-    for (int k : model.kinds()) {
-        model.setKind(k);
-        for (size_t c = 0; c < model.choices().size() || c == 0; ++c) {
-            model.setChoice(static_cast<int>(c));
-            for (const auto& line : model.lines())
-                (void)model.contact(line.record);
+    } else if (job == kKinds) {
+        for (int i = 1; i < doc.count(); ++i) {
+            CRecordingCanvas canvas(300, 300);
+            CCardOptions o;
+            o.view = static_cast<CardView>(i % 3);
+            o.twentyFour = i % 2;
+            drawRecordCard(canvas, doc, i, o);
+        }
+    } else {
+        CListWindowModel model(doc);
+        for (int k : model.kinds()) {
+            model.setKind(k);
+            for (size_t c = 0; c < model.choices().size() || c == 0; ++c) {
+                model.setChoice(static_cast<int>(c));
+                for (const auto& line : model.lines())
+                    (void)model.contact(line.record);
+            }
         }
     }
     return 0;

@@ -322,8 +322,9 @@ def t19():
 SEEDS = {
     "fuzz_tdat9_bin": {"main": tdat9(), "repaired-ids": tdat9_repaired_ids(),
                        "two-overseers": tdat9_two_overseers()},
-    # Person records as they lie in memory, one after another.
-    "fuzz_card_reports": {"persons": tdat9()[816:]},
+    # A byte that picks the job (one of 34 reports, the record cards, the list window), then
+    # person records as they lie in memory, one after another.
+    "fuzz_card_reports": {"job-%02d" % job: bytes([job]) + tdat9()[816:] for job in range(36)},
     "fuzz_tdat7_bin": {"main": tdat7()},
     "fuzz_tinac7_dat": {"two": tinac7()},
     "fuzz_remark9_dat": {"remarks": remark9()},
