@@ -80,6 +80,9 @@ for exe in "${targets[@]}"; do
         -print_final_stats=1 "${schedule[@]}" -artifact_prefix="$artifacts/" >"$log" 2>&1
     status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    # libFuzzer's own figure: the search runs longer than SECONDS (loading the corpus, the last
+    # check of the clock), so runs / SECONDS would overstate it.
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
     replayed=""
     if [ $status -eq 0 ] && [ "$searcher" != "$exe" ]; then
@@ -103,8 +106,8 @@ for exe in "${targets[@]}"; do
         echo "    log: $log"
         exit 1
     fi
-    rate=$(( ${runs:-0} / (seconds > 0 ? seconds : 1) ))
+    rate=${rate:-0}
     slow=""
     [ "$rate" -lt 10000 ] && slow=" (below 10000/s)"
-    printf '%-26s ok: %s runs in %ss = %s/s%s, cov %s, corpus %s files%s\n' "$name" "${runs:-?}" "$seconds" "$rate" "$slow" "${cov:-?}" "$files" "$replayed"
+    printf '%-26s ok: %s runs, %s/s%s, cov %s, corpus %s files%s\n' "$name" "${runs:-?}" "$rate" "$slow" "${cov:-?}" "$files" "$replayed"
 done
