@@ -83,6 +83,10 @@ std::string cp1252ToUtf8(std::string_view cp1252)
 bool isValidUtf8(std::string_view text)
 {
     for (size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos; // ASCII, most of every text
+            continue;
+        }
         char32_t cp;
         const size_t len = decodeOne(text, pos, cp);
         if (len == 0)

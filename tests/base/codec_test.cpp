@@ -36,6 +36,14 @@ TEST(Codec, RefusesWhatCp1252CannotHold)
     EXPECT_FALSE(utf8ToCp1252("\xED\xA0\x80").ok); // surrogate
 }
 
+TEST(Codec, Utf8CheckFindsAMalformedSequenceAfterPlainText)
+{
+    for (const char* good : {"", "abc", "\xC3\xA4\xC3\xB6", "a\xE2\x82\xAC" "b", "x\xF0\x9F\x98\x80"})
+        EXPECT_TRUE(isValidUtf8(good)) << good;
+    for (const char* bad : {"abc\xC3", "ab\x80", "a\xED\xA0\x80", "\xF8", "ok \xC0\xAF", "abcdefgh\xE4ijk"})
+        EXPECT_FALSE(isValidUtf8(bad)) << bad;
+}
+
 TEST(Collation, FinnishOrderIgnoresCaseAndSurroundingBlanks)
 {
     CNameCollator c("fi");
