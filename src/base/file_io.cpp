@@ -426,13 +426,15 @@ void setFieldText(uint8_t* field, size_t width, std::string_view text)
     std::memset(field + n, 0, width - n);
 }
 
-std::string trim(std::string_view s)
+std::string_view trimView(std::string_view s)
 {
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
     size_t b = 0, e = s.size();
     while (b < e && isSpace(s[b])) ++b;
     while (e > b && isSpace(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
+
+std::string trim(std::string_view s) { return std::string(trimView(s)); }
 
 } // namespace kelvo

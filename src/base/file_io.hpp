@@ -121,6 +121,8 @@ std::string fieldText(const uint8_t* field, size_t width);
 // Stores text into a field of width bytes: at most width - 1 bytes, zero-filled after.
 void setFieldText(uint8_t* field, size_t width, std::string_view text);
 
+// s without the blanks, tabs and other ASCII white space around it (a stray CR included).
+std::string_view trimView(std::string_view s);
 std::string trim(std::string_view s);
 
 } // namespace kelvo

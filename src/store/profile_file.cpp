@@ -14,9 +14,6 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Blanks, tabs and the other ASCII white space around a text (a stray CR included).
-std::string trimmed(std::string_view s) { return trim(s); }
-
 // Line breaks inside a value would split the line on the next reading.
 std::string oneLine(std::string_view s)
 {
@@ -24,21 +21,16 @@ std::string oneLine(std::string_view s)
     for (char& c : out)
         if (c == '\r' || c == '\n')
             c = ' ';
-    return trimmed(out);
+    return trim(out);
 }
 
+// oneLine(s) != s, without building it.
 bool needsOneLine(std::string_view s)
 {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    return !s.empty() && (space(s.front()) || space(s.back()) || s.find_first_of("\r\n") != std::string_view::npos);
+    return trimView(s).size() != s.size() || s.find_first_of("\r\n") != std::string_view::npos;
 }
 
-bool isBlankText(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    });
-}
+bool isBlankText(std::string_view s) { return trimView(s).empty(); }
 
 } // namespace
 
@@ -82,18 +74,6 @@ uint32_t nameTag(std::string_view s)
     else
         last = lower(last);
     return static_cast<uint32_t>(s.size()) << 16 | static_cast<uint32_t>(lower(static_cast<uint8_t>(s.front()))) << 8 | last;
-}
-
-// s without the blanks, tabs and other ASCII white space around it (a stray CR included).
-std::string_view trimmedView(std::string_view s)
-{
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    size_t b = 0, e = s.size();
-    while (b < e && space(s[b]))
-        ++b;
-    while (e > b && space(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
 }
 
 } // namespace
@@ -161,16 +141,16 @@ void CProfileFile::parse(std::string_view input)
             const size_t close = body.find(']');
             const std::string_view name =
                 body.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-            const std::string_view trimmedName = trimmedView(name);
+            const std::string_view trimmedName = trimView(name);
             sections_.push_back({std::string(trimmedName), nameTag(trimmedName)});
             section = static_cast<int>(sections_.size()) - 1;
             line.isHeader = true;
         } else if (!body.empty() && body.front() != ';') {
             const size_t eq = body.find('=');
             if (eq != std::string_view::npos) {
-                const std::string_view key = trimmedView(body.substr(0, eq));
+                const std::string_view key = trimView(body.substr(0, eq));
                 if (!key.empty()) {
-                    const std::string_view value = trimmedView(body.substr(eq + 1));
+                    const std::string_view value = trimView(body.substr(eq + 1));
                     line.keyAt = static_cast<uint32_t>(key.data() - raw.data());
                     line.keyLength = static_cast<uint32_t>(key.size());
                     line.valueAt = static_cast<uint32_t>(value.data() - raw.data());
@@ -312,7 +292,7 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
     }
 
     Line line;
-    setKeyValue(line, trimmedView(key), v);
+    setKeyValue(line, trimView(key), v);
     int at = sectionEnd(section);
     if (at < 0) {
         if (!lines_.empty() && !isBlankText(text(lines_.back()))) {

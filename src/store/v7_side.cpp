@@ -18,24 +18,18 @@ constexpr int kLateMaxEntries = 99;
 
 int parity(int year) { return ((year % 2) + 2) % 2; }
 
-// Roll/Kv7_8/<name> below the current folder, each part found ignoring case; in a data set held
-// in memory, from there.
+// Roll/Kv7_8/<name> below the current folder, each part found as the folder finds its files
+// (ignoring case on disk; in a data set held in memory, there). A missing or unreadable one is
+// none.
 std::optional<Bytes> readArchivedV7File(const CDataFolder& folder, std::string_view name, uint64_t maxBytes)
 {
-    if (folder.inMemory()) {
-        CDataFolder archive = folder;
-        archive.setCurrent(folder.current() / "Roll" / "Kv7_8");
-        auto rd = archive.readChecked(name, maxBytes);
-        if (rd.status != CCheckedRead::Status::Ok)
-            return std::nullopt;
-        return std::move(rd.data);
-    }
-    const auto roll = findInFolder(folder.current(), "Roll");
-    const auto kv = findInFolder(roll, "Kv7_8");
-    auto rd = readFile(findInFolder(kv, name), maxBytes);
-    if (!rd)
+    CDataFolder archive = folder;
+    archive.setCurrent(folder.file("Roll"));
+    archive.setCurrent(archive.file("Kv7_8"));
+    auto rd = archive.readChecked(name, maxBytes);
+    if (rd.status != CCheckedRead::Status::Ok)
         return std::nullopt;
-    return std::move(rd->data);
+    return std::move(rd.data);
 }
 
 enum class V7RemarkSource { Current, Archived };
