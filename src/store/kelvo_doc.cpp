@@ -111,7 +111,7 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     settings_.language = std::string(txt::kLanguage);
 
     std::error_code ec;
-    if (!fs::is_directory(dataFolder, ec)) {
+    if (!memoryFiles_ && !fs::is_directory(dataFolder, ec)) {
         prompter_.message("Tietokansiota ei löydy: " + dataFolder.string(), CPrompter::Icon::Error);
         return false;
     }
@@ -955,7 +955,9 @@ CKelvoDoc::ViewResult CKelvoDoc::enterPreviousMonth(int monthsBack)
         b += 12;
     const int year = monthBeforeView_.year2() - (b >= R ? 1 : 0);
     previousMonthView_ = true;
-    folder_.setCurrent(archiveFolder(folder_.root(), b + 1));
+    // A data set held in memory has its archive there too: the disk is not asked for the folder.
+    folder_.setCurrent(folder_.inMemory() ? folder_.root() / kArchiveRoot / ("Kv9_" + std::to_string(b + 1))
+                                          : archiveFolder(folder_.root(), b + 1));
     reportMonth_ = CMonth::of(year, b);
     reload();
     return ViewResult::Entered;

@@ -34,7 +34,9 @@
 #define KELVO_FUZZ_TILE 0
 #endif
 // KELVO_FUZZ_ARCHIVE: the input lies in the archive folder of October (Roll/Kv9_10), beside a
-// small data set; the document views that month and comes back before saving.
+// small data set; the document views that month and comes back before saving. The input can
+// only reach the document through the view, so the save must write exactly what a save of the
+// same data set without the view writes, and leave the archive as it was.
 #ifndef KELVO_FUZZ_ARCHIVE
 #define KELVO_FUZZ_ARCHIVE 0
 #endif
@@ -212,6 +214,83 @@ CDocImage imageOf(const kelvo::CKelvoDoc& doc)
     return im;
 }
 
+std::shared_ptr<kelvo::CPendingFiles> archiveDataSet()
+{
+    static const Bytes withPersons = mainFileWithPersons();
+    auto files = std::make_shared<kelvo::CPendingFiles>();
+    files->setCoversSubfolders(true);
+    files->put("tdat9.bin", withPersons);
+    files->put("Roll/Kv9_10/tdat9.bin", withPersons);
+    return files;
+}
+
+// The files a save of the archive targets' data set writes when no month is viewed.
+const std::vector<kelvo::CStagedFile>& savedWithoutView()
+{
+    static const std::vector<kelvo::CStagedFile> saved = [] {
+        auto files = archiveDataSet();
+        CDefaultPrompter prompter;
+        const kelvo::CFixedClock clock(kelvo::CDate{2026, 12, 12});
+        kelvo::CKelvoDoc doc(prompter, clock);
+        doc.setMemoryFiles(files);
+        if (!doc.open(emptyFolder()))
+            fail("the archive data set does not open");
+        doc.setModified();
+        if (!doc.saveAll())
+            fail("the archive data set cannot be saved");
+        doc.close();
+        return files->list();
+    }();
+    return saved;
+}
+
+// Viewing the archived month and coming back, then a save: the same files as savedWithoutView(),
+// the archived input included as it was given.
+void checkArchiveView(const uint8_t* data, size_t size)
+{
+    auto files = archiveDataSet();
+    const std::string inputName = std::string("Roll/Kv9_10/") + KELVO_FUZZ_FILE;
+    files->put(inputName, Bytes(data, data + size));
+    CDefaultPrompter prompter;
+    const kelvo::CFixedClock clock(kelvo::CDate{2026, 12, 12});
+    kelvo::CKelvoDoc doc(prompter, clock);
+    doc.setMemoryFiles(files);
+    if (!doc.open(emptyFolder()))
+        fail("the data set beside the archive does not open");
+    doc.enterPreviousMonth(1);
+    if (!doc.previousMonthView() || doc.saveAll() != true)
+        fail("the archive view is not a read-only view");
+    doc.leavePreviousMonth();
+    doc.setModified();
+    if (!doc.saveAll())
+        fail("the data set cannot be saved after viewing the archive");
+    doc.close();
+
+    const std::vector<kelvo::CStagedFile> expected = savedWithoutView();
+    const std::vector<kelvo::CStagedFile> written = files->list();
+    for (const kelvo::CStagedFile& f : written) {
+        if (f.name == inputName) {
+            if (!f.data || *f.data != Bytes(data, data + size))
+                fail("viewing the archive changed the archived file");
+            continue;
+        }
+        const auto e = std::find_if(expected.begin(), expected.end(),
+                                    [&](const kelvo::CStagedFile& x) { return x.name == f.name; });
+        if (e == expected.end()) {
+            std::fprintf(stderr, "written: %s\n", f.name.c_str());
+            fail("viewing the archive made the save write a file it does not write otherwise");
+        }
+        if (e->data != f.data) {
+            std::fprintf(stderr, "differs: %s\n", f.name.c_str());
+            fail("viewing the archive changed what the save writes");
+        }
+    }
+    const bool inputReplacesOne = std::any_of(expected.begin(), expected.end(),
+                                              [&](const kelvo::CStagedFile& x) { return x.name == inputName; });
+    if (written.size() != expected.size() + (inputReplacesOne ? 0 : 1))
+        fail("viewing the archive left out a file the save writes otherwise");
+}
+
 } // namespace
 
 // The input becomes the file in an in-memory data folder (no file is written per run); the data
@@ -221,6 +300,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (emptyFolder().empty())
         fail("cannot create a temporary folder");
+    if (KELVO_FUZZ_ARCHIVE) {
+        checkArchiveView(data, size);
+        return 0;
+    }
     auto files = std::make_shared<kelvo::CPendingFiles>();
     static const Bytes v7Main = v7MainFile();
     static const Bytes withPersons = mainFileWithPersons();
@@ -240,11 +323,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             main.insert(main.end(), record.begin(), record.end());
         }
         files->put("tdat9.bin", std::move(main));
-    } else if (KELVO_FUZZ_ARCHIVE) {
-        files->setCoversSubfolders(true);
-        files->put("tdat9.bin", withPersons);
-        files->put("Roll/Kv9_10/tdat9.bin", withPersons);
-        files->put(std::string("Roll/Kv9_10/") + KELVO_FUZZ_FILE, Bytes(data, data + size));
     } else {
         files->put(KELVO_FUZZ_FILE, Bytes(data, data + size));
     }
@@ -258,12 +336,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kelvo::CKelvoDoc doc(prompter, clock);
         doc.setMemoryFiles(files);
         if (doc.open(emptyFolder())) {
-            if (KELVO_FUZZ_ARCHIVE) {
-                doc.enterPreviousMonth(1);
-                if (!doc.previousMonthView() || doc.saveAll() != true)
-                    fail("the archive view is not a read-only view");
-                doc.leavePreviousMonth();
-            }
             doc.setModified();
             savedOk = doc.saveAll();
             if (savedOk)
