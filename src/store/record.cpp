@@ -3,6 +3,7 @@
 #include "base/file_io.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kelvo {
 
@@ -89,12 +90,21 @@ void shiftText(CRecord& r, int direction)
 {
     for (int t : kForcedTerminators)
         r.b[static_cast<size_t>(t)] = 0;
+    // Every opening and save passes each record through here, some of them twice: the loop has
+    // no branch in its body.
     for (const auto& sf : kShifted) {
         uint8_t* p = r.data() + sf.f->offset;
-        const size_t n = textLength(p, static_cast<size_t>(sf.f->width));
-        for (size_t i = 0; i < n; ++i) {
-            if (!isExempt(sf.exempt, static_cast<int>(i), p[i]))
-                p[i] = shifted(p[i], static_cast<int>(i), direction);
+        const size_t width = static_cast<size_t>(sf.f->width);
+        const void* end = std::memchr(p, 0, width);
+        const size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - p) : width;
+        const size_t exemptBelow = sf.exempt == Exempt::Always ? n : sf.exempt == Exempt::UpTo29 ? std::min<size_t>(n, 30) : 0;
+        // shifted() in byte arithmetic: the amount grows by one (or falls by one) from 52.
+        const unsigned step = direction > 0 ? 1u : 255u;
+        unsigned amount = 52u * step;
+        for (size_t i = 0; i < n; ++i, amount += step) {
+            const unsigned byte = p[i];
+            const bool keep = (i < exemptBelow) & (byte == 204u);
+            p[i] = static_cast<uint8_t>(keep ? byte : byte + amount);
         }
     }
 }
@@ -131,6 +141,20 @@ std::vector<CUnstorableChar> fixUnstorableChars(CRecord& r)
         // The terminator that the shift forces limits what is stored.
         const size_t width = static_cast<size_t>(sf.f->width) - (sf.f == &field::phone2 || sf.f == &field::phone3 ? 0 : 1);
         const size_t n = textLength(p, width);
+        // Almost every field holds nothing to replace: a branch-free pass tells.
+        const size_t exemptBelow = sf.exempt == Exempt::Always ? n : sf.exempt == Exempt::UpTo29 ? std::min<size_t>(n, 30) : 0;
+        bool anyUnstorable = false;
+        unsigned amount = 52u; // shifted(byte, i, +1) in byte arithmetic
+        for (size_t i = 0; i < n; ++i, ++amount) {
+            const unsigned byte = p[i];
+            const auto s = static_cast<uint8_t>(byte + amount);
+            const bool inExempt = i < exemptBelow;
+            const bool exemptByte = inExempt && byte == 204;
+            const bool lost = s == 0 || (inExempt && s == 204);
+            anyUnstorable |= lost && !exemptByte;
+        }
+        if (!anyUnstorable)
+            continue;
         for (size_t i = 0; i < n; ++i) {
             const int pos = static_cast<int>(i);
             auto storable = [&](uint8_t byte) {

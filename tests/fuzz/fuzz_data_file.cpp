@@ -27,9 +27,13 @@
 #ifndef KELVO_FUZZ_PERSONS
 #define KELVO_FUZZ_PERSONS 0
 #endif
-// KELVO_FUZZ_TILE: the input is one record (after a 2-byte count) that is repeated count times
-// after a header, so main files far beyond libFuzzer's usual input length reach the capacity
-// limit of 1510 records.
+// KELVO_FUZZ_TILE: the input is one record (after a 2-byte selector) that is repeated after a
+// header, so main files far beyond libFuzzer's usual input length reach the capacity limit of
+// 1510 records. A selector from 0xFF00 up gives 1500-1515 persons, at and beyond the limit, when
+// the input's hash has its top byte zero; every other input a handful of persons. A run at the
+// limit takes fifty times as long as one with a handful, and its loop counts are new coverage
+// for every record the fuzzer tries: without the hash the search did little else. With it, one
+// mutation of such an input in 256 runs at the limit, and seeds at the limit stay there.
 #ifndef KELVO_FUZZ_TILE
 #define KELVO_FUZZ_TILE 0
 #endif
@@ -314,7 +318,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (KELVO_FUZZ_TILE) {
         Bytes main = withPersons;
         main.resize(kRec); // the header
-        const size_t count = size >= 2 ? static_cast<size_t>(data[0] | (data[1] << 8)) % 1700 : 0;
+        const unsigned selector = size >= 2 ? static_cast<unsigned>(data[0] | (data[1] << 8)) : 0;
+        uint32_t hash = 2166136261u; // FNV-1a
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ data[i]) * 16777619u;
+        const bool atLimit = selector >= 0xFF00 && (hash >> 24) == 0;
+        const size_t count = atLimit ? 1500 + (selector & 0xFF) % 16 : selector % 8;
         Bytes record(kRec, 0);
         for (size_t i = 2; i < size && i - 2 < kRec; ++i)
             record[i - 2] = data[i];

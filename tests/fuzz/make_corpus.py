@@ -319,12 +319,36 @@ def t19():
     return out + bytes(remark)
 
 
+def fnv1a(data):
+    h = 2166136261
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def tile(persons):
+    """The tile target's input: a selector for the number of persons, then the one record that
+    is repeated. A selector from 0xFF00 gives 1500 + (low byte % 16) persons when the top byte of
+    the input's FNV-1a hash is zero (two bytes after the record, which the target ignores, make
+    it so); any other input selector % 8 persons."""
+    if persons < 1500:
+        return struct.pack("<H", persons) + bytes(record("Anna", "Virtanen", 100, 0, "Kotikatu 1", "0401234567"))
+    base = struct.pack("<H", 0xFF00 + persons - 1500) + bytes(record("Anna", "Virtanen", 100, 0, "Kotikatu 1", "0401234567"))
+    for tail in range(65536):
+        data = base + struct.pack("<H", tail)
+        if fnv1a(data) >> 24 == 0:
+            return data
+    raise RuntimeError("no tail gives the hash")
+
+
 SEEDS = {
     "fuzz_tdat9_bin": {"main": tdat9(), "repaired-ids": tdat9_repaired_ids(),
                        "two-overseers": tdat9_two_overseers()},
     # A byte that picks the job (one of 34 reports, the record cards, the list window), then
     # person records as they lie in memory, one after another.
     "fuzz_card_reports": {"job-%02d" % job: bytes([job]) + tdat9()[816:] for job in range(36)},
+    # A handful of persons; the capacity (1510 records with the header) reached and passed.
+    "fuzz_tdat9_bin_tile": {"few": tile(3), "full": tile(1509), "over": tile(1510)},
     "fuzz_tdat7_bin": {"main": tdat7()},
     "fuzz_tinac7_dat": {"two": tinac7()},
     "fuzz_remark9_dat": {"remarks": remark9()},
