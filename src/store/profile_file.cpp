@@ -193,18 +193,46 @@ bool CProfileFile::loadFrom(const std::filesystem::path& path)
 
 int CProfileFile::findKey(std::string_view section, std::string_view key) const
 {
-    if (key.empty())
-        return -1; // a line with no key is no key line
+    return locate(section, key).key;
+}
+
+CProfileFile::Place CProfileFile::locate(std::string_view section, std::string_view key) const
+{
+    // Every setting of every save passes through here. The lines of a section follow its header,
+    // so whether they belong to the section asked for is settled once, at the header.
+    Place place;
     const uint32_t keyTag = nameTag(key), sectionTag = nameTag(section);
+    bool inSection = false; // a section of the name asked for
+    bool inFirst = false;   // the first of them, whose end a new key goes to
+    bool firstSeen = false;
+    size_t last = 0;        // its last line that is not blank
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (l.keyTag != keyTag || l.keyLength != key.size() || l.section < 0 || l.isHeader)
+        if (l.isHeader) {
+            if (inFirst)
+                place.end = static_cast<int>(last + 1);
+            const Section& s = sections_[static_cast<size_t>(l.section)];
+            inSection = s.tag == sectionTag && equalsIgnoringCase(s.name, section);
+            inFirst = inSection && !firstSeen;
+            if (inFirst) {
+                firstSeen = true;
+                last = i;
+            }
             continue;
-        const Section& s = sections_[static_cast<size_t>(l.section)];
-        if (s.tag == sectionTag && equalsIgnoringCase(this->key(l), key) && equalsIgnoringCase(s.name, section))
-            return static_cast<int>(i);
+        }
+        if (!inSection)
+            continue;
+        // A line with no key is no key line, not even for an empty key.
+        if (!key.empty() && l.keyTag == keyTag && l.keyLength == key.size() && equalsIgnoringCase(this->key(l), key)) {
+            place.key = static_cast<int>(i);
+            return place;
+        }
+        if (inFirst && !isBlankText(text(l)))
+            last = i;
     }
-    return -1;
+    if (inFirst)
+        place.end = static_cast<int>(last + 1);
+    return place;
 }
 
 std::optional<std::string_view> CProfileFile::find(std::string_view section, std::string_view key) const
@@ -215,26 +243,6 @@ std::optional<std::string_view> CProfileFile::find(std::string_view section, std
     return value(lines_[static_cast<size_t>(i)]);
 }
 
-int CProfileFile::sectionEnd(std::string_view section) const
-{
-    const uint32_t sectionTag = nameTag(section);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const Line& h = lines_[i];
-        if (!h.isHeader)
-            continue;
-        const Section& s = sections_[static_cast<size_t>(h.section)];
-        if (s.tag != sectionTag || !equalsIgnoringCase(s.name, section))
-            continue;
-        // After the last line of the section that is not blank, so the blank line that
-        // separates it from the next section stays a separator.
-        size_t last = i;
-        for (size_t j = i + 1; j < lines_.size() && !lines_[j].isHeader; ++j)
-            if (!isBlankText(text(lines_[j])))
-                last = j;
-        return static_cast<int>(last + 1);
-    }
-    return -1;
-}
 
 std::optional<std::string> CProfileFile::value(std::string_view section, std::string_view key) const
 {
@@ -282,9 +290,9 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
         cleaned = oneLine(value);
         v = cleaned;
     }
-    const int i = findKey(section, key);
-    if (i >= 0) {
-        Line& l = lines_[static_cast<size_t>(i)];
+    const Place place = locate(section, key);
+    if (place.key >= 0) {
+        Line& l = lines_[static_cast<size_t>(place.key)];
         if (this->value(l) == v)
             return; // the line stays as it was written, spacing and all
         setKeyValue(l, this->key(l), v); // the new text is built before the old one goes
@@ -293,7 +301,9 @@ void CProfileFile::setString(std::string_view section, std::string_view key, std
 
     Line line;
     setKeyValue(line, trimView(key), v);
-    int at = sectionEnd(section);
+    // After the last line of the section that is not blank, so the blank line that separates it
+    // from the next section stays a separator.
+    int at = place.end;
     if (at < 0) {
         if (!lines_.empty() && !isBlankText(text(lines_.back()))) {
             Line blank;

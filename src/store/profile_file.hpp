@@ -60,7 +60,13 @@ private:
     };
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
     int findKey(std::string_view section, std::string_view key) const;
-    int sectionEnd(std::string_view section) const; // index after the last line of the section, -1 if absent
+    // The line of the key (-1 if none) and, when there is none, the index after the last line
+    // of the first section of that name (-1 if there is no such section): one pass for both.
+    struct Place {
+        int key = -1;
+        int end = -1;
+    };
+    Place locate(std::string_view section, std::string_view key) const;
     std::string source_; // the text parsed
     std::vector<std::string> owned_;
     std::vector<Line> lines_;
