@@ -98,6 +98,32 @@ TEST(Record, UnstorableCharacterIsReplacedAndNothingAfterItIsLost)
     EXPECT_TRUE(fixUnstorableChars(t).empty());
 }
 
+// Every byte value at every position of a name, the address and a phone number: a text that
+// nothing was replaced in comes back from the disk shift as it was, and a replacement is only
+// made where the text would not have come back.
+TEST(Record, EveryByteEitherSurvivesTheShiftOrIsReplaced)
+{
+    auto roundTrip = [](CRecord r) {
+        shiftText(r, +1);
+        shiftText(r, -1);
+        return r;
+    };
+    for (const CTextField* f : {&field::fname, &field::addr, &field::phone}) {
+        for (int pos = 0; pos < f->width - 1; ++pos) {
+            for (int b = 1; b < 256; ++b) {
+                std::string text(static_cast<size_t>(pos), 'a');
+                text += static_cast<char>(b);
+                CRecord original;
+                original.setText(*f, text);
+                CRecord fixed = original;
+                const bool replaced = !fixUnstorableChars(fixed).empty();
+                ASSERT_EQ(roundTrip(fixed).text(*f), fixed.text(*f)) << f->name << " " << pos << " " << b;
+                ASSERT_EQ(replaced, roundTrip(original).text(*f) != text) << f->name << " " << pos << " " << b;
+            }
+        }
+    }
+}
+
 TEST(Record, BibleStudyWordAndValues)
 {
     CRecord r;
