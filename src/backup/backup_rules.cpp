@@ -201,7 +201,7 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     for (size_t i = 0; ok && i < months.size(); ++i) {
         if (!available[i])
             continue;
-        const std::string sub = std::string(kArchiveRoot) + "/Kv9_" + std::to_string(months[i]);
+        const std::string sub = archiveSubfolder(months[i]);
         const fs::path to = res.folder / kArchiveRoot / ("Kv9_" + std::to_string(months[i]));
         std::string why;
         if (!makeOwnerFolder(to, &why)) {

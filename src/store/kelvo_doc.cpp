@@ -245,7 +245,7 @@ void CKelvoDoc::findAvailableArchives()
         if (folder_.inMemory()) {
             const CStagedFile* f =
                 memoryFiles_->coversSubfolders()
-                    ? memoryFiles_->find(std::string(kArchiveRoot) + "/Kv9_" + std::to_string(n) + "/" + kMainFile)
+                    ? memoryFiles_->find(archiveSubfolder(n) + "/" + kMainFile)
                     : nullptr;
             archives_[static_cast<size_t>(k - 1)] = f && f->data;
         } else {
@@ -956,8 +956,7 @@ CKelvoDoc::ViewResult CKelvoDoc::enterPreviousMonth(int monthsBack)
     const int year = monthBeforeView_.year2() - (b >= R ? 1 : 0);
     previousMonthView_ = true;
     // A data set held in memory has its archive there too: the disk is not asked for the folder.
-    folder_.setCurrent(folder_.inMemory() ? folder_.root() / kArchiveRoot / ("Kv9_" + std::to_string(b + 1))
-                                          : archiveFolder(folder_.root(), b + 1));
+    folder_.setCurrent(folder_.inMemory() ? folder_.root() / archiveSubfolder(b + 1) : archiveFolder(folder_.root(), b + 1));
     reportMonth_ = CMonth::of(year, b);
     reload();
     return ViewResult::Entered;

@@ -19,6 +19,11 @@ inline constexpr std::array<const char*, 12> kArchiveFiles = {
 // An archived tdat9.bin this short holds no data set.
 inline constexpr uint64_t kArchiveMinMainSize = 500;
 
+// "Roll/Kv9_n", the archive folder of calendar month number n (1-12) as the data folder names it.
+inline std::string archiveSubfolder(int monthNumber)
+{
+    return std::string(kArchiveRoot) + "/Kv9_" + std::to_string(monthNumber);
+}
 // The archive folder of calendar month number n (1-12) inside the data folder. Existing
 // folders are found whatever the case of their names.
 std::filesystem::path archiveFolder(const std::filesystem::path& dataFolder, int monthNumber);

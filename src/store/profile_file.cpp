@@ -243,7 +243,6 @@ std::optional<std::string_view> CProfileFile::find(std::string_view section, std
     return value(lines_[static_cast<size_t>(i)]);
 }
 
-
 std::optional<std::string> CProfileFile::value(std::string_view section, std::string_view key) const
 {
     if (const auto v = find(section, key))

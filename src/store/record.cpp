@@ -66,6 +66,12 @@ constexpr ShiftedField kShifted[] = {
 
 constexpr int kForcedTerminators[] = {22, 43, 106, 121, 160, 169};
 
+// How many leading bytes of a text of n bytes keep the value 204 unshifted.
+size_t exemptPrefix(Exempt e, size_t n)
+{
+    return e == Exempt::Always ? n : e == Exempt::UpTo29 ? std::min<size_t>(n, 30) : 0;
+}
+
 bool isExempt(Exempt e, int i, uint8_t byte)
 {
     return byte == 204 && (e == Exempt::Always || (e == Exempt::UpTo29 && i <= 29));
@@ -97,7 +103,7 @@ void shiftText(CRecord& r, int direction)
         const size_t width = static_cast<size_t>(sf.f->width);
         const void* end = std::memchr(p, 0, width);
         const size_t n = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - p) : width;
-        const size_t exemptBelow = sf.exempt == Exempt::Always ? n : sf.exempt == Exempt::UpTo29 ? std::min<size_t>(n, 30) : 0;
+        const size_t exemptBelow = exemptPrefix(sf.exempt, n);
         // shifted() in byte arithmetic: the amount grows by one (or falls by one) from 52.
         const unsigned step = direction > 0 ? 1u : 255u;
         unsigned amount = 52u * step;
@@ -142,7 +148,7 @@ std::vector<CUnstorableChar> fixUnstorableChars(CRecord& r)
         const size_t width = static_cast<size_t>(sf.f->width) - (sf.f == &field::phone2 || sf.f == &field::phone3 ? 0 : 1);
         const size_t n = textLength(p, width);
         // Almost every field holds nothing to replace: a branch-free pass tells.
-        const size_t exemptBelow = sf.exempt == Exempt::Always ? n : sf.exempt == Exempt::UpTo29 ? std::min<size_t>(n, 30) : 0;
+        const size_t exemptBelow = exemptPrefix(sf.exempt, n);
         bool anyUnstorable = false;
         unsigned amount = 52u; // shifted(byte, i, +1) in byte arithmetic
         for (size_t i = 0; i < n; ++i, ++amount) {
