@@ -228,21 +228,34 @@ std::shared_ptr<kelvo::CPendingFiles> archiveDataSet()
     return files;
 }
 
+// Opens the archive targets' data set, views the archived month and comes back if asked to,
+// and saves.
+void openViewAndSave(const std::shared_ptr<kelvo::CPendingFiles>& files, bool view)
+{
+    CDefaultPrompter prompter;
+    const kelvo::CFixedClock clock(kelvo::CDate{2026, 12, 12});
+    kelvo::CKelvoDoc doc(prompter, clock);
+    doc.setMemoryFiles(files);
+    if (!doc.open(emptyFolder()))
+        fail("the data set beside the archive does not open");
+    if (view) {
+        doc.enterPreviousMonth(1);
+        if (!doc.previousMonthView() || doc.saveAll() != true)
+            fail("the archive view is not a read-only view");
+        doc.leavePreviousMonth();
+    }
+    doc.setModified();
+    if (!doc.saveAll())
+        fail("the data set beside the archive cannot be saved");
+    doc.close();
+}
+
 // The files a save of the archive targets' data set writes when no month is viewed.
 const std::vector<kelvo::CStagedFile>& savedWithoutView()
 {
     static const std::vector<kelvo::CStagedFile> saved = [] {
         auto files = archiveDataSet();
-        CDefaultPrompter prompter;
-        const kelvo::CFixedClock clock(kelvo::CDate{2026, 12, 12});
-        kelvo::CKelvoDoc doc(prompter, clock);
-        doc.setMemoryFiles(files);
-        if (!doc.open(emptyFolder()))
-            fail("the archive data set does not open");
-        doc.setModified();
-        if (!doc.saveAll())
-            fail("the archive data set cannot be saved");
-        doc.close();
+        openViewAndSave(files, false);
         return files->list();
     }();
     return saved;
@@ -255,20 +268,7 @@ void checkArchiveView(const uint8_t* data, size_t size)
     auto files = archiveDataSet();
     const std::string inputName = std::string("Roll/Kv9_10/") + KELVO_FUZZ_FILE;
     files->put(inputName, Bytes(data, data + size));
-    CDefaultPrompter prompter;
-    const kelvo::CFixedClock clock(kelvo::CDate{2026, 12, 12});
-    kelvo::CKelvoDoc doc(prompter, clock);
-    doc.setMemoryFiles(files);
-    if (!doc.open(emptyFolder()))
-        fail("the data set beside the archive does not open");
-    doc.enterPreviousMonth(1);
-    if (!doc.previousMonthView() || doc.saveAll() != true)
-        fail("the archive view is not a read-only view");
-    doc.leavePreviousMonth();
-    doc.setModified();
-    if (!doc.saveAll())
-        fail("the data set cannot be saved after viewing the archive");
-    doc.close();
+    openViewAndSave(files, true);
 
     const std::vector<kelvo::CStagedFile> expected = savedWithoutView();
     const std::vector<kelvo::CStagedFile> written = files->list();
