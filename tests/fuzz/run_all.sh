@@ -63,7 +63,7 @@ for exe in "${targets[@]}"; do
     # Main files get room for a few dozen records, beyond the 8192 bytes of the other inputs.
     maxlen=8192
     case $name in fuzz_tdat9_bin | fuzz_tdat9_bin_archive) maxlen=40000 ;; esac
-    # The whole-data-set targets (every name that is not a parser's) touch a thousand coverage
+    # The targets that work on whole documents (every name but the parsers' below) touch a thousand coverage
     # features and more per run. With a corpus of a few inputs, the entropic scheduler's
     # bookkeeping of them took three quarters of the time (ruxcfg_cfg, 5 000 runs a second), so
     # they use the plain scheduler. The tile target's runs differ in length by a factor of fifty
@@ -71,7 +71,7 @@ for exe in "${targets[@]}"; do
     # which gives an input less of the search the longer it runs, makes it about half as fast again.
     schedule=()
     case $name in
-        fuzz_table_* | fuzz_buhist_dat | fuzz_card_reports | fuzz_csv_import | fuzz_t19 | fuzz_xml_import) ;;
+        fuzz_table_* | fuzz_buhist_dat | fuzz_csv_import | fuzz_t19 | fuzz_xml_import) ;;
         fuzz_tdat9_bin_tile) schedule=(-entropic_scale_per_exec_time=1) ;;
         *) schedule=(-entropic=0) ;;
     esac
