@@ -63,10 +63,10 @@ for exe in "${targets[@]}"; do
     # Main files get room for a few dozen records, beyond the 8192 bytes of the other inputs.
     maxlen=8192
     case $name in fuzz_tdat9_bin | fuzz_tdat9_bin_archive) maxlen=40000 ;; esac
-    # The targets that work on whole documents (every name but the parsers' below) touch a thousand coverage
-    # features and more per run. With a corpus of a few inputs, the entropic scheduler's
-    # bookkeeping of them took three quarters of the time (ruxcfg_cfg, 5 000 runs a second), so
-    # they use the plain scheduler. The tile target's runs differ in length by a factor of fifty
+    # The targets that work on whole documents (every name but the parsers' below) touch a
+    # thousand coverage features and more per run. With a corpus of a few inputs, the entropic
+    # scheduler's bookkeeping of them took three quarters of the time (ruxcfg_cfg, 5 000 runs a
+    # second), so they use the plain scheduler. The tile target's runs differ in length by a factor of fifty
     # (a main file at the capacity limit against a handful of persons): the entropic scheduler,
     # which gives an input less of the search the longer it runs, makes it about half as fast again.
     schedule=()
