@@ -669,8 +669,14 @@ void CKelvoDoc::repairDuplicateIds()
         uint32_t candidate = std::max<uint32_t>(e.id, 100);
         while (candidate <= 0xFFFF && used.test(candidate))
             ++candidate;
+        if (candidate > 0xFFFF) {
+            // Nothing free above it (a duplicate of 65535): the first free id from 100.
+            candidate = 100;
+            while (candidate <= 0xFFFF && used.test(candidate))
+                ++candidate;
+        }
         if (candidate > 0xFFFF)
-            continue;
+            continue; // cannot happen: a data set holds at most 1510 records
         const auto newId = static_cast<uint16_t>(candidate);
         used.set(newId);
         seen.set(newId);

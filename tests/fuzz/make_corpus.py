@@ -90,6 +90,12 @@ def tdat9_repaired_ids():
                  + late(record("Kalle", "Ek", 101)))
 
 
+def tdat9_duplicate_top_id():
+    """Two persons sharing id 65535, above which no id is free; the one counted has a late
+    report. The duplicate once kept its id, and the save moved the late report onto the other."""
+    return bytes(header() + record("Bertta", "Berg", 0xFFFF, lst=3) + late(record("Kalle", "Ek", 0xFFFF)))
+
+
 def tdat9_two_overseers():
     """Two circuit overseers (list 5): they once traded places at every sort, so a save and an
     opening moved them."""
@@ -343,7 +349,7 @@ def tile(persons):
 
 SEEDS = {
     "fuzz_tdat9_bin": {"main": tdat9(), "repaired-ids": tdat9_repaired_ids(),
-                       "two-overseers": tdat9_two_overseers()},
+                       "two-overseers": tdat9_two_overseers(), "duplicate-top-id": tdat9_duplicate_top_id()},
     # A byte that picks the job (one of 34 reports, the record cards, the list window), then
     # person records as they lie in memory, one after another.
     "fuzz_card_reports": {"job-%02d" % job: bytes([job]) + tdat9()[816:] for job in range(36)},

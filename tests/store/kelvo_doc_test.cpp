@@ -310,6 +310,30 @@ TEST_F(DocFixture, RepairedIdsKeepTheirLateReports)
     EXPECT_EQ(again->totals(), counted);
 }
 
+// No free id lies above 65535: a duplicate of it once kept its id, and the save moved its late
+// reports onto the other person with that id (who is not counted), so the month's totals changed
+// at every second save.
+TEST_F(DocFixture, ADuplicateOfTheHighestIdIsRepairedToo)
+{
+    auto late = [](CDiskRecord r) { return r.byte(field::latemark, 5, 0, 11).word(field::Hours, 5, 0, 7); };
+    CDiskRecord moved = person("C", "Berg", 0xFFFF);
+    moved.list(3); // moved away: not counted
+    dir.write("tdat9.bin", test::mainFile({savedHeader(), moved, late(person("D", "Ek", 0xFFFF))}));
+    auto doc = open();
+    const int ek = doc->record(1).text(field::lname) == "Ek" ? 1 : 2;
+    EXPECT_NE(doc->record(1).id(), doc->record(2).id());
+    EXPECT_EQ(doc->lateList().size(), 1);
+    const CTotals counted = doc->totals();
+    ASSERT_TRUE(doc->saveAll());
+    doc.reset();
+
+    auto again = open();
+    EXPECT_EQ(again->record(ek).byte(field::latemark, 5, 0), 11);
+    EXPECT_EQ(again->record(3 - ek).byte(field::latemark, 5, 0), 0);
+    EXPECT_EQ(again->lateList().size(), 1);
+    EXPECT_EQ(again->totals(), counted);
+}
+
 TEST_F(DocFixture, OverCapacityOpensReadOnlyAndRefusesToSave)
 {
     std::vector<CDiskRecord> recs{savedHeader()};
