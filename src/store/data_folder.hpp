@@ -79,6 +79,14 @@ public:
     {
         return inMemory() ? current_ / std::string(name) : findInFolder(current_, name);
     }
+    // The folder `name` below the current one, found as file() finds a file, with the pending
+    // changes and the problems shared.
+    CDataFolder below(std::string_view name) const
+    {
+        CDataFolder sub = *this;
+        sub.setCurrent(file(name));
+        return sub;
+    }
     // The folder and name as the user sees them in messages.
     std::string displayPath(std::string_view name) const;
 

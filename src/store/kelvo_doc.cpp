@@ -230,6 +230,13 @@ bool CKelvoDoc::checkPassword(bool askOld)
 
 bool CKelvoDoc::passwordSet() const { return header().text(field::fname) != " "; }
 
+CDataFolder CKelvoDoc::archiveRoot() const
+{
+    CDataFolder root = folder_;
+    root.resetCurrent();
+    return root.below(kArchiveRoot);
+}
+
 void CKelvoDoc::findAvailableArchives()
 {
     archives_.fill(false);
@@ -238,19 +245,12 @@ void CKelvoDoc::findAvailableArchives()
     // At opening the report month is the default one; after the month dialog chose another,
     // the months back count from that one, as the menu and the view do.
     const int R = reportMonth_.index();
+    const CDataFolder roll = archiveRoot();
     for (int k = 1; k <= 6; ++k) {
         int n = R - k + 1;
         if (n <= 0)
             n += 12;
-        if (folder_.inMemory()) {
-            const CStagedFile* f =
-                memoryFiles_->coversSubfolders()
-                    ? memoryFiles_->find(archiveSubfolder(n) + "/" + kMainFile)
-                    : nullptr;
-            archives_[static_cast<size_t>(k - 1)] = f && f->data;
-        } else {
-            archives_[static_cast<size_t>(k - 1)] = fileExists(findInFolder(archiveFolder(folder_.root(), n), kMainFile));
-        }
+        archives_[static_cast<size_t>(k - 1)] = roll.below(archiveFolderName(n)).exists(kMainFile);
     }
 }
 
@@ -961,8 +961,7 @@ CKelvoDoc::ViewResult CKelvoDoc::enterPreviousMonth(int monthsBack)
         b += 12;
     const int year = monthBeforeView_.year2() - (b >= R ? 1 : 0);
     previousMonthView_ = true;
-    // A data set held in memory has its archive there too: the disk is not asked for the folder.
-    folder_.setCurrent(folder_.inMemory() ? folder_.root() / archiveSubfolder(b + 1) : archiveFolder(folder_.root(), b + 1));
+    folder_.setCurrent(archiveRoot().below(archiveFolderName(b + 1)).current());
     reportMonth_ = CMonth::of(year, b);
     reload();
     return ViewResult::Entered;

@@ -156,6 +156,8 @@ public:
     bool checkPassword(bool askOld);
     // Which of the six months before the report month have an archive.
     void findAvailableArchives();
+    // The data folder's Roll folder, where the month archives are (on disk or in memory).
+    CDataFolder archiveRoot() const;
     // Recounts the report month's totals; an open month's totals go into the month table.
     void countReportMonth();
     // The start-up warning about unenciphered export files left in the data folder.

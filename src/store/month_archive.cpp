@@ -17,7 +17,7 @@ namespace kelvo {
 
 fs::path archiveFolder(const fs::path& dataFolder, int monthNumber)
 {
-    return findInFolder(findInFolder(dataFolder, kArchiveRoot), "Kv9_" + std::to_string(monthNumber));
+    return findInFolder(findInFolder(dataFolder, kArchiveRoot), archiveFolderName(monthNumber));
 }
 
 bool archiveIsCurrent(const fs::path& folder, CMonth initialised)

@@ -19,10 +19,12 @@ inline constexpr std::array<const char*, 12> kArchiveFiles = {
 // An archived tdat9.bin this short holds no data set.
 inline constexpr uint64_t kArchiveMinMainSize = 500;
 
-// "Roll/Kv9_n", the archive folder of calendar month number n (1-12) as the data folder names it.
+// "Kv9_n", the name of the archive folder of calendar month number n (1-12) in Roll.
+inline std::string archiveFolderName(int monthNumber) { return "Kv9_" + std::to_string(monthNumber); }
+// "Roll/Kv9_n", the same folder as a path relative to the data folder.
 inline std::string archiveSubfolder(int monthNumber)
 {
-    return std::string(kArchiveRoot) + "/Kv9_" + std::to_string(monthNumber);
+    return std::string(kArchiveRoot) + "/" + archiveFolderName(monthNumber);
 }
 // The archive folder of calendar month number n (1-12) inside the data folder. Existing
 // folders are found whatever the case of their names.

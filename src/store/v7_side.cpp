@@ -23,10 +23,7 @@ int parity(int year) { return ((year % 2) + 2) % 2; }
 // none.
 std::optional<Bytes> readArchivedV7File(const CDataFolder& folder, std::string_view name, uint64_t maxBytes)
 {
-    CDataFolder archive = folder;
-    archive.setCurrent(folder.file("Roll"));
-    archive.setCurrent(archive.file("Kv7_8"));
-    auto rd = archive.readChecked(name, maxBytes);
+    auto rd = folder.below("Roll").below("Kv7_8").readChecked(name, maxBytes);
     if (rd.status != CCheckedRead::Status::Ok)
         return std::nullopt;
     return std::move(rd.data);
