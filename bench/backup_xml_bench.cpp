@@ -1,5 +1,5 @@
 // Backup and restore of the large demo data set with twelve month archives, against `cp -r` of
-// the same folder; XML export of the active publishers and the reading of that file, against
+// the same folder followed by `sync -f` (a backup and a restore make every file durable); XML export of the active publishers and the reading of that file, against
 // `xmllint --noout` of it; the import of a full list (299 persons, the most a file may hold)
 // into an empty data set.
 #include "bench_data.hpp"
@@ -67,10 +67,11 @@ void BM_CopyFolderWithCp(benchmark::State& state)
         return;
     }
     const fs::path target = data().root() / "cp-copy";
-    const std::string command = "cp -r '" + data().data().string() + "' '" + target.string() + "'";
+    const std::string command =
+        "cp -r '" + data().data().string() + "' '" + target.string() + "' && sync -f '" + target.string() + "'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("cp -r failed");
+            state.SkipWithError("cp -r or sync failed");
             break;
         }
         state.PauseTiming();

@@ -111,4 +111,33 @@ void BM_ImportCsvOf1509Lines(benchmark::State& state)
 }
 BENCHMARK(BM_ImportCsvOf1509Lines)->Unit(benchmark::kMillisecond);
 
+// Names that match nobody, each twice: the names step must stay linear in the lines (80 000 take
+// about ten times as long as 8 000).
+void BM_CsvUnmatchedNames(benchmark::State& state)
+{
+    CMutePrompter prompter;
+    CKelvoDoc doc(prompter, collectClock());
+    if (!openDoc(state, doc))
+        return;
+    const int lines = static_cast<int>(state.range(0));
+    std::string csv = "Nimi;Osallistui;Rt;Tunnit;Huomautus;Aika\r\n";
+    for (int i = 0; i < lines; ++i)
+        csv += "Tuntematon Henkil\xc3\xb6 " + std::to_string(i / 2) + ";1;1;0;;2026-12-01\r\n";
+    for (auto _ : state) {
+        const auto table = parseCsv(decodeCsvBytes(csv));
+        if (!table || !csvShapeValid(*table)) {
+            state.SkipWithError("the generated CSV was refused");
+            break;
+        }
+        CCsvMapping mapping("bench.csv", table->rows[0], {});
+        mapping.map(kCsvNameFirstLast, 0);
+        mapping.map(kCsvShared, 1);
+        CCsvNames names(doc, csvLines(doc, *table, mapping.columnMap()), {});
+        benchmark::DoNotOptimize(names.result());
+        benchmark::DoNotOptimize(names.encode());
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_CsvUnmatchedNames)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
 } // namespace

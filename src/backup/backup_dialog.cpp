@@ -14,7 +14,6 @@ CBackupDialogModel::CBackupDialogModel(CKelvoDoc& doc, Mode mode) : doc_(doc), m
     destination_ = backupStartFolder(doc);
     browsed_ = destination_;
     if (mode_ == Mode::Restore) {
-        recoverInterruptedRestore(doc.folder().root());
         CBackupHistory h;
         h.load(findInFolder(doc.folder().root(), kBackupHistoryFile));
         for (int i : h.validEntries())

@@ -6,6 +6,7 @@
 #include "base/format.hpp"
 #include "base/strings.hpp"
 #include "store/kelvo_doc.hpp"
+#include "store/manifest.hpp"
 #include "store/month_archive.hpp"
 #include "store/settings.hpp"
 
@@ -113,44 +114,28 @@ uint64_t requiredBackupSpace(const fs::path& dataFolder)
     return 7 * sum;
 }
 
-bool makeOwnerFolder(const fs::path& folder, std::string* error)
+namespace {
+
+// Work folders of backups cut off long ago (a crash): a backup running right now is never older
+// than this, so another program's copy in the same place is left alone.
+void removeStaleWorkFolders(const fs::path& destination)
 {
     std::error_code ec;
-    if (fs::is_directory(folder, ec))
-        return true;
-    if (!folder.parent_path().empty() && folder.parent_path() != folder
-        && !makeOwnerFolder(folder.parent_path(), error))
-        return false;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error)
-            *error = std::strerror(errno);
-        return false;
+    const auto now = fs::file_time_type::clock::now();
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(destination, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.rfind(".Kv9_", 0) != 0 || n.size() < 16 || n.compare(n.size() - 10, 10, ".kelvo-new") != 0)
+            continue;
+        std::error_code e2;
+        if (pathKind(it->path()) == PathKind::Directory && now - fs::last_write_time(it->path(), e2) > std::chrono::minutes(10) && !e2)
+            stale.push_back(it->path());
     }
-    return true;
+    for (const auto& p : stale)
+        removeTree(p);
 }
 
-bool copyFileVerified(const fs::path& src, const fs::path& dst, std::string* error)
-{
-    auto original = readFile(src, UINT64_MAX);
-    if (!original || original->data.size() != original->fileSize) {
-        if (error)
-            *error = "lukeminen epäonnistui";
-        return false;
-    }
-    std::string why;
-    if (!writeFileAtomic(dst, original->data, &why)) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    auto copy = readFile(dst, UINT64_MAX);
-    if (!copy || copy->data != original->data) {
-        if (error)
-            *error = "kopio ei vastaa alkuperäistä";
-        return false;
-    }
-    return true;
-}
+} // namespace
 
 CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDateTime& now,
                          const CProgress& progress)
@@ -160,68 +145,117 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
         res.message = "Varmuuskopiota ei voi tehdä aiemman kuukauden näkymässä.";
         return res;
     }
-    if (!doc.saveAll()) {
+    // A read-only data set (a damaged or unreadable file) cannot be saved, and that is when a
+    // copy matters most: it is copied as it is on disk.
+    res.asOnDisk = doc.readOnly();
+    if (!res.asOnDisk && !doc.saveAll()) {
         res.message = std::string(txt::kBackupSaveFailed);
         return res;
     }
-    res.folder = destination / backupFolderName(now);
+    const std::string name = backupFolderName(now);
+    res.folder = destination / name;
     // A folder already there (a second backup within the minute) is never written into.
-    if (::mkdir(res.folder.c_str(), 0700) != 0) {
-        const int error = errno;
-        // Only a folder of the same minute means "try again"; anything else says what failed.
-        res.message = error == EEXIST ? std::string(txt::kBackupRetry)
-                                      : formatText("Varmuuskopiokansiota ei voi luoda: %1",
-                                                   {fileErrorText(error, res.folder)});
+    if (pathKind(res.folder) != PathKind::Missing) {
+        res.message = std::string(txt::kBackupRetry);
+        return res;
+    }
+    removeStaleWorkFolders(destination);
+    const fs::path work = destination / ("." + name + ".kelvo-new");
+    int e = 0;
+    std::error_code ec;
+    if (!fs::is_directory(destination, ec)) {
+        res.message = formatText("Varmuuskopiokansiota ei voi luoda: %1", {fileErrorText(ENOENT, destination)});
+        return res;
+    }
+    if (!removeTree(work, &e) || !makePrivateFolders(work, &e)) {
+        res.message = formatText("Varmuuskopiokansiota ei voi luoda: %1", {fileErrorText(e, work)});
+        removeTree(work);
         return res;
     }
 
     const fs::path data = doc.folder().root();
+    std::vector<CManifestEntry> manifest;
     auto copyInto = [&](const fs::path& fromFolder, const fs::path& toFolder, const std::string& prefix) {
-        for (const char* name : kBackupFiles) {
-            const fs::path src = findInFolder(fromFolder, name);
-            if (!fileExists(src))
+        for (const char* file : kBackupFiles) {
+            const fs::path src = findInFolder(fromFolder, file);
+            const std::string rel = prefix + file;
+            const PathKind kind = pathKind(src);
+            if (kind == PathKind::Missing)
                 continue; // a file the data set does not have is skipped
-            const std::string rel = prefix + name;
+            if (kind != PathKind::Regular) {
+                res.failedFile = rel;
+                res.message = formatText(txt::kBackupNotRegular, {rel, pathKindText(kind), src.string()});
+                return false;
+            }
             if (progress)
                 progress(rel);
             std::string why;
-            if (!copyFileVerified(src, toFolder / name, &why)) {
+            auto entry = copyIntoSet(src, toFolder / file, rel, &why);
+            if (!entry) {
                 res.failedFile = rel;
-                res.message = formatText(txt::kBackupCopyFailed, {rel, why});
+                res.message = formatText(txt::kBackupCopyFailed, {rel, why.empty() ? fileErrorText(ENOENT, src) : why});
                 return false;
             }
+            manifest.push_back(*entry);
             res.copied.push_back(rel);
         }
         return true;
     };
 
-    bool ok = copyInto(data, res.folder, "");
+    bool ok = copyInto(data, work, "");
     const auto months = snapshotMonths(doc);
     const auto& available = doc.availableArchives();
     for (size_t i = 0; ok && i < months.size(); ++i) {
         if (!available[i])
             continue;
         const std::string sub = archiveSubfolder(months[i]);
-        const fs::path to = res.folder / kArchiveRoot / ("Kv9_" + std::to_string(months[i]));
-        std::string why;
-        if (!makeOwnerFolder(to, &why)) {
+        const fs::path to = work / sub;
+        if (!makePrivateFolders(to, &e)) {
             res.failedFile = sub;
-            res.message = formatText(txt::kBackupCopyFailed, {sub, why});
+            res.message = formatText(txt::kBackupCopyFailed, {sub, fileErrorText(e, to)});
             ok = false;
             break;
         }
-        ok = copyInto(archiveFolder(data, months[i]), to, sub + "/");
+        ok = copyInto(archiveFolder(data, months[i]), to, sub + "/") && syncFolder(to, &e) && syncFolder(to.parent_path(), &e);
+        if (!ok && res.message.empty())
+            res.message = formatText(txt::kBackupCopyFailed, {sub, fileErrorText(e, to)});
+    }
+    std::string why;
+    if (ok && !writeManifest(work, manifest, &why)) {
+        res.message = formatText(txt::kBackupCopyFailed, {kManifestFile, why});
+        ok = false;
+    }
+    // The whole copy appears under its name at once, or not at all.
+    if (ok && !renamePathNoReplace(work, res.folder, &e)) {
+        res.message = e == EEXIST || e == ENOTEMPTY ? std::string(txt::kBackupRetry)
+                                                    : formatText("Varmuuskopiokansiota ei voi luoda: %1",
+                                                                 {fileErrorText(e, res.folder)});
+        ok = false;
+    }
+    if (ok && !syncFolder(destination, &e)) {
+        res.message = formatText(txt::kBackupCopyFailed, {name, fileErrorText(e, destination)});
+        removeTree(res.folder);
+        ok = false;
     }
     if (!ok) {
-        std::error_code ec;
-        fs::remove_all(res.folder, ec);
+        removeTree(work);
+        res.copied.clear();
         return res;
     }
 
+    std::string label = backupHistoryLabel(now);
+    if (res.asOnDisk)
+        label += kAsOnDiskMark;
     std::string historyError;
-    res.historyRecorded = recordInHistory(data, {backupHistoryLabel(now), res.folder.string()}, &historyError);
+    res.historyRecorded = recordInHistory(data, {label, res.folder.string()}, &historyError);
     if (!res.historyRecorded)
         res.message = formatText(txt::kBackupHistoryFailed, {res.folder.string(), historyError});
+    if (res.asOnDisk) {
+        // kelvo.ini may be the very file that is damaged: it is not written over.
+        res.message += (res.message.empty() ? "" : "\n") + formatText(txt::kBackupAsOnDisk, {res.folder.string()});
+        res.ok = true;
+        return res;
+    }
 
     char last[16];
     std::snprintf(last, sizeof last, "%04d-%02d-%02d", now.date.year % 10000, now.date.month % 100, now.date.day % 100);

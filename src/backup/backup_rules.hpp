@@ -3,6 +3,7 @@
 // month) copied into a new time-stamped folder Kv9_HHMM_20YYMonDD, recorded in buhist.dat.
 #include "base/platform.hpp"
 #include "store/backup_history.hpp"
+#include "store/data_files.hpp"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,7 @@ namespace kelvo {
 class CKelvoDoc;
 
 // The backup set, always in this order.
-inline constexpr std::array<const char*, 12> kBackupFiles = {
-    "tdat9.bin", "xten7.dat", "remark9.dat", "tappt.dat", "emerg.dat",  "meetin9.dat",
-    "tcard.dat", "spneed.dat", "kelvo.ini",  "ruxcfg.cfg", "bkstudy.dat", "tlt15.dat"};
+inline constexpr const std::array<const char*, 12>& kBackupFiles = kDataSetFiles;
 // Files of the old version, cleared from a folder (other than the data folder) before a restore
 // writes into it.
 inline constexpr std::array<const char*, 7> kOldVersionFiles = {
@@ -29,6 +28,8 @@ inline constexpr const char* kBackupPathKey = "Polku";
 inline constexpr const char* kBackupLastKey = "Last";
 // A history label must fit its 52-byte field with the terminator.
 inline constexpr size_t kHistoryLabelMax = 51;
+// Added to the history label of a backup of a read-only data set, copied as it was on disk.
+inline constexpr const char* kAsOnDiskMark = " (vain luku)";
 
 // Local date and time of day. The date comes from the program's clock (so --today pins it),
 // the time of day from the system.
@@ -56,12 +57,6 @@ std::array<int, 6> snapshotMonths(const CKelvoDoc& doc);
 // Seven times the sum of the sizes of the twelve files in the data folder.
 uint64_t requiredBackupSpace(const std::filesystem::path& dataFolder);
 
-// Copies one file and reads the copy back: true only when the copy holds the same bytes.
-// The copy is readable by its owner only.
-bool copyFileVerified(const std::filesystem::path& src, const std::filesystem::path& dst, std::string* error);
-// Creates a folder (and missing parents) readable by its owner only.
-bool makeOwnerFolder(const std::filesystem::path& folder, std::string* error);
-
 // Called with the file name before each file is copied.
 using CProgress = std::function<void(const std::string& file)>;
 
@@ -72,12 +67,14 @@ struct CBackupResult {
     std::string failedFile;            // relative path of the file that failed, if any
     std::string message;               // UTF-8: what went wrong (empty on success)
     bool historyRecorded = false;
+    bool asOnDisk = false;             // a read-only data set, copied without saving it first
 };
 
-// The backup of the dialog's OK: saves the data set, creates the folder inside destination,
-// copies the twelve files and the available snapshot months, adds the history entry and writes
-// the "Kopioi" settings. Success only when every existing file was copied whole; a failure
-// names the file, and the half-made folder is removed.
+// The backup of the dialog's OK: saves the data set (a read-only one is copied as it is on disk),
+// builds the copy of the twelve files and the available snapshot months with its manifest in a
+// work folder inside destination and renames it into place whole, adds the history entry and
+// writes the "Kopioi" settings. Only regular files are copied: a link or a device in a data
+// file's place refuses the backup. A failure names the file, and nothing is left behind.
 CBackupResult makeBackup(CKelvoDoc& doc, const std::filesystem::path& destination, const CDateTime& now,
                          const CProgress& progress = {});
 

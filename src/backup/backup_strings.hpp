@@ -37,6 +37,12 @@ inline constexpr std::string_view kBackupSaveFailed =
 inline constexpr std::string_view kBackupCopyFailed =
     "Varmuuskopiointi epäonnistui: tiedostoa %1 ei voitu kopioida kokonaan (%2).\n"
     "Keskeneräinen kopio poistettiin. Yritä uudelleen.";
+inline constexpr std::string_view kBackupNotRegular =
+    "Varmuuskopiota ei tehty: tiedosto %1 ei ole tavallinen tiedosto (%2: %3).\n"
+    "Kelvo kopioi vain tavalliset tiedostot, ei linkkien takaa eikä laitteista.";
+inline constexpr std::string_view kBackupAsOnDisk =
+    "Tiedot ovat vain luettavissa, joten niitä ei tallennettu ensin: varmuuskopio %1 on tiedoista sellaisina kuin "
+    "ne ovat levyllä. Varmuuskopiohistoriassa se on merkitty \"(vain luku)\".";
 inline constexpr std::string_view kBackupHistoryFailed =
     "Varmuuskopio tehtiin kansioon %1, mutta sitä ei voitu merkitä varmuuskopiohistoriaan:\n%2";
 inline constexpr std::string_view kSourceUnreadable =
@@ -49,6 +55,26 @@ inline constexpr std::string_view kRestoreFailed =
 inline constexpr std::string_view kUndoSaveFailed =
     "Nykyisiä tietoja ei voitu kopioida kumoamiskansioon: tiedosto %1 (%2).\n"
     "Tietokansio on ennallaan; mitään ei palautettu.";
+inline constexpr std::string_view kSourceNotWhole =
+    "Varmuuskopiota %1 ei palautettu, koska se ei ole kokonainen tai kelvollinen:\n%2\n\n"
+    "Tietokansio on ennallaan; mitään ei palautettu. Valitse toinen varmuuskopio.";
+inline constexpr std::string_view kSourceCutCopy =
+    "kopiointi on jäänyt kesken (kansiossa on keskeneräinen tiedosto %1)";
+inline constexpr std::string_view kSourceLacksFile =
+    "tiedosto %1 puuttuu, vaikka Kelvo tallentaa sen aina tietojen mukana: varmuuskopiointi on jäänyt kesken (%2)";
+inline constexpr std::string_view kSourceLacksReferred =
+    "tiedosto %1 puuttuu, vaikka henkilötiedot viittaavat siihen: varmuuskopiointi on jäänyt kesken";
+inline constexpr std::string_view kSourceManifestBroken =
+    "varmuuskopion tiedostoluettelo %1 on vaurioitunut tai keskeneräinen";
+inline constexpr std::string_view kSourceListedMissing =
+    "tiedosto %1 puuttuu, vaikka se on varmuuskopion tiedostoluettelossa";
+inline constexpr std::string_view kSourceNotKelvo =
+    "tiedosto %1 ei ole Kelvon tietotiedosto (sen otsikkotietue ei kelpaa)";
+inline constexpr std::string_view kSourceCopyDiffers =
+    "tiedoston sisältö ei vastaa varmuuskopion tiedostoluetteloa (tiedosto on muuttunut tai vaurioitunut)";
+inline constexpr std::string_view kRestoreUnfinished =
+    "Palautusta ei saatu vietyä loppuun: %1.\nTietokansio on jo osin palautettu, ja palautus viedään loppuun, kun "
+    "tietokansio avataan seuraavan kerran. Sulje Kelvo ja avaa se uudelleen; siihen asti tiedot ovat vain luettavissa.";
 inline constexpr std::string_view kRestoreSaveQuestion =
     "Tallennetaanko muutokset ennen palautusta?\n\nKyllä: muutokset tallennetaan ja ne voi palauttaa "
     "kumoamalla palautuksen. Ei: muutokset hylätään.";

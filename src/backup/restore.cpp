@@ -5,15 +5,21 @@
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "store/contacts.hpp"
+#include "store/data_files.hpp"
+#include "store/extension.hpp"
+#include "store/groups.hpp"
 #include "store/kelvo_doc.hpp"
 #include "store/month_archive.hpp"
+#include "store/move_journal.hpp"
 #include "store/settings.hpp"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -23,93 +29,150 @@ namespace kelvo {
 
 namespace {
 
-constexpr const char* kStagedNew = "new";
-constexpr const char* kStagedOld = "old";
-// Written once every rename of a swap has been made: the staging folder is then only rubbish.
-constexpr const char* kSwapDone = "swap-done";
-
-std::string snapshotRel(int m) { return std::string(kArchiveRoot) + "/Kv9_" + std::to_string(m); }
-
 bool sameFolder(const fs::path& a, const fs::path& b)
 {
     std::error_code ec;
     return fs::equivalent(a, b, ec) && !ec;
 }
 
-// Deletes the clearing set from a folder (the old-version files too when it is not the data
-// folder).
-void clearFolder(const fs::path& folder, bool alsoOldVersion)
+std::string lower(std::string s)
 {
-    for (const char* name : kBackupFiles)
-        removeFile(findInFolder(folder, name));
-    if (alsoOldVersion)
-        for (const char* name : kOldVersionFiles)
-            removeFile(findInFolder(folder, name));
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
 }
 
-struct CCopyFailure {
-    std::string file;
-    std::string why;
-};
-
-// Copies the twelve files (those that exist) and the given snapshot months of `from` into
-// `to`, each read back. The first failure is returned.
-std::optional<CCopyFailure> copyDataSet(const fs::path& from, const fs::path& to, const std::vector<int>& months,
-                                        const CProgress& progress, std::vector<std::string>* copied)
+// The name of the data set's file that `name` is (any case), or nullptr.
+const char* dataSetName(const std::string& name)
 {
-    auto copyFiles = [&](const fs::path& src, const fs::path& dst, const std::string& prefix) -> std::optional<CCopyFailure> {
-        std::string why;
-        if (!makeOwnerFolder(dst, &why))
-            return CCopyFailure{prefix.empty() ? dst.filename().string() : prefix, why};
-        for (const char* name : kBackupFiles) {
-            const fs::path file = findInFolder(src, name);
-            if (!fileExists(file))
-                continue;
-            const std::string rel = prefix + name;
-            if (progress)
-                progress(rel);
-            if (!copyFileVerified(file, dst / name, &why))
-                return CCopyFailure{rel, why};
-            if (copied)
-                copied->push_back(rel);
-        }
-        return std::nullopt;
-    };
-    if (auto f = copyFiles(from, to, ""))
-        return f;
-    for (int m : months)
-        if (auto f = copyFiles(archiveFolder(from, m), to / kArchiveRoot / ("Kv9_" + std::to_string(m)),
-                               snapshotRel(m) + "/"))
+    for (const char* f : kBackupFiles)
+        if (lower(name) == f)
             return f;
-    return std::nullopt;
+    return nullptr;
 }
 
-// The swap as a list of renames that can be undone in reverse order.
-class CSwap {
-public:
-    bool move(const fs::path& from, const fs::path& to, std::string* why)
-    {
-        std::error_code ec;
-        fs::rename(from, to, ec);
-        if (ec) {
-            *why = ec.message();
-            return false;
-        }
-        done_.emplace_back(from, to);
+// A copy cut off by an earlier version: its single-file writes left ".NAME.tmpNNN" behind.
+bool isCutCopy(const std::string& n)
+{
+    if (n.size() < 3 || n[0] != '.')
+        return false;
+    if (n.size() > 10 && n.compare(n.size() - 10, 10, ".kelvo-new") == 0)
         return true;
-    }
-    void rollBack()
-    {
-        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
-            std::error_code ec;
-            fs::rename(it->second, it->first, ec);
-        }
-        done_.clear();
-    }
+    const size_t t = n.rfind(".tmp");
+    if (t == std::string::npos || t + 4 >= n.size())
+        return false;
+    return std::all_of(n.begin() + static_cast<std::ptrdiff_t>(t + 4), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
-private:
-    std::vector<std::pair<fs::path, fs::path>> done_;
-};
+std::string fileProblem(const std::string& rel, const std::string& why) { return rel + ": " + why; }
+
+// A folder of a backup made before manifests existed, or a month archive: every file the set
+// has must be a regular file of a possible length, and no copy may have been cut off.
+std::string legacyProblem(const fs::path& folder, const std::string& prefix, std::vector<CRestoreSource::File>& files)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (isCutCopy(n))
+            return formatText(txt::kSourceCutCopy, {prefix + n});
+    }
+    if (ec)
+        return fileErrorText(ec.value(), folder);
+    for (const char* name : kBackupFiles) {
+        const fs::path p = findInFolder(folder, name);
+        uint64_t size = 0;
+        const PathKind kind = pathKind(p, &size);
+        if (kind == PathKind::Missing)
+            continue;
+        if (kind != PathKind::Regular)
+            return fileProblem(prefix + name, pathKindText(kind));
+        const std::string why = dataFileLengthProblem(name, size);
+        if (!why.empty())
+            return fileProblem(prefix + name, why);
+        files.push_back({prefix + name, p, std::nullopt});
+    }
+    return {};
+}
+
+// The files a saved data set always has, and those its records refer to: a backup of an earlier
+// version that lacks one was cut off while it was copied.
+std::string missingFromLegacySet(const fs::path& source, const std::vector<CRestoreSource::File>& files,
+                                 const Bytes& main)
+{
+    std::set<std::string> have;
+    for (const auto& f : files)
+        have.insert(f.rel);
+    for (const char* always : {kProfileFile, kBlockFile})
+        if (!have.count(always))
+            return formatText(txt::kSourceLacksFile, {always, (source / always).string()});
+    bool group = false, xten = false, emerg = false, specneed = false;
+    for (size_t off = kRecordSize; off + kRecordSize <= main.size(); off += kRecordSize) {
+        const uint8_t* r = main.data() + off;
+        group = group || r[field::group] != 0;
+        xten = xten || getU16(r + field::xten) != 0;
+        emerg = emerg || getU16(r + field::emerg) != 0;
+        specneed = specneed || getU16(r + field::specneed) != 0;
+    }
+    const std::pair<bool, const char*> refs[] = {
+        {group, kGroupFile}, {xten, kExtensionFile}, {emerg, kEmergencyFile}, {specneed, kSpecialNeedsFile}};
+    for (const auto& [used, name] : refs)
+        if (used && !have.count(name))
+            return formatText(txt::kSourceLacksReferred, {name});
+    return {};
+}
+
+std::string manifestProblem(const fs::path& source, const std::array<int, 6>& months, CRestoreSource& out)
+{
+    const fs::path mf = source / kManifestFile;
+    const CCheckedRead text = readRegularFile(mf, 1 << 20);
+    if (text.status != CCheckedRead::Status::Ok)
+        return fileProblem(kManifestFile, fileErrorReason(text.error));
+    const auto entries = parseManifest(std::string_view(reinterpret_cast<const char*>(text.data.data()), text.data.size()));
+    if (!entries)
+        return formatText(txt::kSourceManifestBroken, {mf.string()});
+    for (const auto& e : *entries) {
+        // "NAME" or "Roll/Kv9_M/NAME" of the six snapshot months; anything else is not restored.
+        std::string rel;
+        fs::path path;
+        const size_t slash = e.path.rfind('/');
+        const char* name = dataSetName(e.path.substr(slash == std::string::npos ? 0 : slash + 1));
+        if (!name)
+            continue;
+        if (slash == std::string::npos) {
+            rel = name;
+            path = findInFolder(source, name);
+        } else {
+            const std::string dir = e.path.substr(0, slash);
+            bool found = false;
+            for (int m : months) {
+                if (lower(dir) == lower(archiveSubfolder(m))) {
+                    rel = archiveSubfolder(m) + "/" + name;
+                    path = findInFolder(archiveFolder(source, m), name);
+                    found = true;
+                }
+            }
+            if (!found)
+                continue;
+        }
+        uint64_t size = 0;
+        const PathKind kind = pathKind(path, &size);
+        if (kind == PathKind::Missing)
+            return formatText(txt::kSourceListedMissing, {rel});
+        if (kind != PathKind::Regular)
+            return fileProblem(rel, pathKindText(kind));
+        if (size != e.size)
+            return fileProblem(rel, formatText("koko %1 tavua, luettelon mukaan %2", {std::to_string(size), std::to_string(e.size)}));
+        if (size > kDataFileMaxBytes)
+            return fileProblem(rel, dataFileLengthProblem(name, size));
+        out.files.push_back({rel, path, e});
+    }
+    for (int m : months)
+        for (const auto& f : out.files)
+            if (f.rel == archiveSubfolder(m) + "/" + kBackupFiles[0] && std::find(out.months.begin(), out.months.end(), m) == out.months.end())
+                out.months.push_back(m);
+    return {};
+}
 
 std::string fileTimeText(const fs::path& file)
 {
@@ -126,20 +189,17 @@ std::string fileTimeText(const fs::path& file)
     return buf;
 }
 
+std::string relativeTo(const fs::path& p, const fs::path& base) { return p.lexically_relative(base).generic_string(); }
+
 } // namespace
 
 fs::path undoFolder(const fs::path& dataFolder) { return findInFolder(dataFolder, kUndoFolder); }
 
-fs::path undoTempFolder(const fs::path& dataFolder)
-{
-    return findInFolder(dataFolder, std::string(kUndoFolder) + kUndoTempSuffix);
-}
-
 bool undoAvailable(const fs::path& dataFolder)
 {
-    std::error_code ec;
-    const auto size = fs::file_size(findInFolder(undoFolder(dataFolder), kBackupFiles[0]), ec);
-    return !ec && size > kBackupMinMainSize;
+    uint64_t size = 0;
+    return pathKind(findInFolder(undoFolder(dataFolder), kBackupFiles[0]), &size) == PathKind::Regular
+        && size > kBackupMinMainSize;
 }
 
 std::string undoStatusText(const fs::path& dataFolder)
@@ -166,33 +226,58 @@ std::vector<fs::path> backupSubfolders(const fs::path& folder)
     return out;
 }
 
-bool recoverInterruptedRestore(const fs::path& dataFolder)
+CRestoreSource examineRestoreSource(const fs::path& source, const std::array<int, 6>& months)
 {
-    const fs::path staging = dataFolder / kStagingFolder;
+    CRestoreSource out;
     std::error_code ec;
-    if (!fs::is_directory(staging, ec))
-        return false;
-    if (!fileExists(staging / kSwapDone)) {
-        // The swap was cut off: put every file moved aside back in place.
-        const fs::path old = staging / kStagedOld;
-        for (const char* name : kBackupFiles) {
-            const fs::path moved = old / name;
-            if (fileExists(moved)) {
-                removeFile(findInFolder(dataFolder, name));
-                fs::rename(moved, dataFolder / name, ec);
-            }
-        }
-        for (int m = 1; m <= 12; ++m) {
-            const fs::path moved = old / kArchiveRoot / ("Kv9_" + std::to_string(m));
-            if (fs::is_directory(moved, ec)) {
-                fs::remove_all(archiveFolder(dataFolder, m), ec);
-                makePrivateFolders(dataFolder / kArchiveRoot);
-                fs::rename(moved, dataFolder / kArchiveRoot / ("Kv9_" + std::to_string(m)), ec);
-            }
+    if (!fs::is_directory(source, ec)) {
+        out.problem = formatText(txt::kSourceUnreadable, {source.string()});
+        return out;
+    }
+    const PathKind manifestKind = pathKind(source / kManifestFile);
+    out.hasManifest = manifestKind != PathKind::Missing;
+    out.hasRoll = pathKind(findInFolder(source, kArchiveRoot)) == PathKind::Directory;
+    if (out.hasManifest) {
+        out.problem = manifestProblem(source, months, out);
+    } else {
+        out.problem = legacyProblem(source, "", out.files);
+        for (size_t i = 0; out.problem.empty() && i < months.size(); ++i) {
+            const fs::path archive = archiveFolder(source, months[i]);
+            if (pathKind(findInFolder(archive, kBackupFiles[0])) == PathKind::Missing)
+                continue;
+            out.problem = legacyProblem(archive, archiveSubfolder(months[i]) + "/", out.files);
+            out.months.push_back(months[i]);
         }
     }
-    fs::remove_all(staging, ec);
-    return true;
+    if (!out.problem.empty())
+        return out;
+
+    // The main file decides: Kelvo's, within capacity, holding a data set.
+    const auto main = std::find_if(out.files.begin(), out.files.end(), [](const auto& f) { return f.rel == kBackupFiles[0]; });
+    if (main == out.files.end()) {
+        out.problem = formatText(txt::kSourceLacksFile, {kBackupFiles[0], (source / kBackupFiles[0]).string()});
+        return out;
+    }
+    uint64_t size = 0;
+    pathKind(main->path, &size);
+    const std::string why = dataFileLengthProblem(kBackupFiles[0], size);
+    if (!why.empty()) {
+        out.problem = fileProblem(kBackupFiles[0], why);
+        return out;
+    }
+    const CCheckedRead r = readRegularFile(main->path, kDataFileMaxBytes);
+    if (r.status != CCheckedRead::Status::Ok) {
+        out.problem = fileProblem(kBackupFiles[0], fileErrorText(r.error, main->path));
+        return out;
+    }
+    if (!looksLikeMainFileHeader(r.data.data(), r.data.size())) {
+        out.problem = formatText(txt::kSourceNotKelvo, {main->path.string()});
+        return out;
+    }
+    out.header.assign(r.data.begin(), r.data.begin() + kRecordSize);
+    if (!out.hasManifest)
+        out.problem = missingFromLegacySet(source, out.files, r.data);
+    return out;
 }
 
 CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter& prompter, const CProgress& progress)
@@ -204,20 +289,23 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
         res.outcome = CRestoreResult::Outcome::Failed;
         res.message = std::move(message);
         res.failedFile = std::move(file);
+        res.restored.clear();
         return res;
     };
     if (doc.previousMonthView())
         return fail("Palautus ei ole käytettävissä aiemman kuukauden näkymässä.");
     if (sameFolder(source, data))
         return fail(std::string(txt::kSourceIsDataFolder));
+    res.undoing = sameFolder(source, undoFolder(data));
+
+    const auto months = snapshotMonths(doc);
+    const CRestoreSource src = examineRestoreSource(source, months);
+    if (!src.problem.empty())
+        return fail(formatText(txt::kSourceNotWhole, {source.string(), src.problem}));
 
     // The source's header record decides whether its password is asked.
-    const fs::path sourceMain = findInFolder(source, kBackupFiles[0]);
-    auto head = readFile(sourceMain, kRecordSize);
-    if (!head || head->data.size() < static_cast<size_t>(kRecordSize))
-        return fail(formatText(txt::kSourceUnreadable, {sourceMain.string()}), kBackupFiles[0]);
     CRecord header;
-    std::memcpy(header.data(), head->data.data(), kRecordSize);
+    std::memcpy(header.data(), src.header.data(), kRecordSize);
     if (header.text(field::lname) != "A")
         shiftText(header, -1);
     const std::string password = header.text(field::fname);
@@ -227,7 +315,7 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
     }
 
     // Unsaved changes would be lost without a trace: kept, they go into the undo folder.
-    if (doc.modified()) {
+    if (doc.modified() && !doc.readOnly()) {
         const auto a = prompter.ask(txt::kRestoreSaveQuestion, CPrompter::Buttons::YesNoCancel, CPrompter::Answer::Yes);
         if (a == CPrompter::Answer::Cancel) {
             res.outcome = CRestoreResult::Outcome::Cancelled;
@@ -237,100 +325,144 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
             return fail(std::string(txt::kBackupSaveFailed));
     }
 
-    recoverInterruptedRestore(data);
-    res.undoing = sameFolder(source, undoFolder(data));
-    const fs::path staging = data / kStagingFolder;
-    const fs::path stagedNew = staging / kStagedNew;
-    const fs::path stagedOld = staging / kStagedOld;
-    std::error_code ec;
-    auto dropStaging = [&] { fs::remove_all(staging, ec); };
-
-    // 1. The source into the staging folder, every file read back.
-    std::vector<int> sourceMonths;
-    const auto months = snapshotMonths(doc);
-    for (int m : months)
-        if (fileExists(findInFolder(archiveFolder(source, m), kBackupFiles[0])))
-            sourceMonths.push_back(m);
-    const bool sourceHasRoll = fs::is_directory(findInFolder(source, kArchiveRoot), ec);
-    std::string why;
-    if (!makeOwnerFolder(stagedNew, &why))
-        return fail(formatText(txt::kRestoreFailed, {staging.string(), why}), kStagingFolder);
-    if (auto f = copyDataSet(source, stagedNew, sourceMonths, progress, &res.restored)) {
-        dropStaging();
-        res.restored.clear();
-        return fail(formatText(txt::kRestoreFailed, {f->file, f->why}), f->file);
-    }
-
-    // 2. The current data into the undo folder (the undo-temporary one while undoing).
-    const fs::path target = res.undoing ? data / (std::string(kUndoFolder) + kUndoTempSuffix) : data / kUndoFolder;
-    if (!makeOwnerFolder(target, &why)) {
-        dropStaging();
-        res.restored.clear();
-        return fail(formatText(txt::kUndoSaveFailed, {target.string(), why}), target.filename().string());
-    }
-    clearFolder(target, true);
-    for (int m : months) {
-        const fs::path snap = archiveFolder(target, m);
-        clearFolder(snap, true);
-        fs::remove(snap, ec);
-    }
-    std::vector<int> currentMonths;
-    const auto& available = doc.availableArchives();
-    for (size_t i = 0; i < months.size(); ++i)
-        if (available[i])
-            currentMonths.push_back(months[i]);
-    if (auto f = copyDataSet(data, target, currentMonths, {}, nullptr)) {
-        dropStaging();
-        res.restored.clear();
-        return fail(formatText(txt::kUndoSaveFailed, {f->file, f->why}), f->file);
-    }
-
-    // 3. The swap: each old file moved aside, the staged one moved in.
-    CSwap swap;
-    auto swapFailed = [&](const std::string& file) {
-        swap.rollBack();
-        dropStaging();
-        res.restored.clear();
+    // 1. Everything new is made durable in the work folder; the data folder is not touched.
+    const std::string workName = kRestoreWorkFolder;
+    const fs::path work = data / workName;
+    std::vector<fs::path> madeFolders; // synced before the commit, deepest first
+    int e = 0;
+    auto failBeforeCommit = [&](const std::string& file, const std::string& why) {
+        removeTree(work);
         return fail(formatText(txt::kRestoreFailed, {file, why}), file);
     };
-    if (!makeOwnerFolder(stagedOld / kArchiveRoot, &why))
-        return swapFailed(kStagingFolder);
+    auto makeFolder = [&](const fs::path& f) {
+        if (!makePrivateFolders(f, &e))
+            return false;
+        for (fs::path p = f; p != work.parent_path() && !p.empty(); p = p.parent_path())
+            if (std::find(madeFolders.begin(), madeFolders.end(), p) == madeFolders.end())
+                madeFolders.push_back(p);
+        return true;
+    };
+    if (!removeTree(work, &e) || !makeFolder(work / "undo"))
+        return failBeforeCommit(workName, fileErrorText(e, work));
+
+    std::vector<CMove> moves;
+    const fs::path roll = findInFolder(data, kArchiveRoot);
+    const std::string rollName = roll.filename().string();
+
+    // The undo set: the current files move there; the manifest says what it holds.
+    std::vector<CManifestEntry> undoManifest;
     for (const char* name : kBackupFiles) {
-        if (progress)
-            progress(name);
         const fs::path current = findInFolder(data, name);
-        if (fileExists(current) && !swap.move(current, stagedOld / name, &why))
-            return swapFailed(name);
-        if (fileExists(stagedNew / name) && !swap.move(stagedNew / name, data / name, &why))
-            return swapFailed(name);
+        const PathKind kind = pathKind(current);
+        if (kind == PathKind::Missing)
+            continue;
+        moves.push_back({current.filename().string(), workName + "/undo/" + name});
+        // A file that cannot be read goes out of the way all the same; an undo cannot bring it back.
+        const CCheckedRead r = kind == PathKind::Regular ? readRegularFile(current, kDataFileMaxBytes) : CCheckedRead{};
+        if (r.status == CCheckedRead::Status::Ok)
+            undoManifest.push_back({name, r.fileSize, fingerprint(r.data)});
     }
-    if (sourceHasRoll) {
-        for (int m : months) {
-            const std::string rel = snapshotRel(m);
-            const fs::path current = archiveFolder(data, m);
-            if (fs::is_directory(current, ec) && !swap.move(current, stagedOld / kArchiveRoot / current.filename(), &why))
-                return swapFailed(rel);
-            const fs::path staged = stagedNew / kArchiveRoot / ("Kv9_" + std::to_string(m));
-            if (!fs::is_directory(staged, ec))
+    const auto& available = doc.availableArchives();
+    for (size_t i = 0; i < months.size(); ++i) {
+        const int m = months[i];
+        const fs::path current = archiveFolder(data, m);
+        if (pathKind(current) != PathKind::Directory)
+            continue;
+        const std::string rel = archiveSubfolder(m);
+        if (src.hasRoll) {
+            // The source's Roll replaces these: they move into the undo set (or away).
+            moves.push_back({relativeTo(current, data), workName + (available[i] ? "/undo/" + rel : "/trash/" + rel)});
+            if (!available[i])
                 continue;
-            if (!makeOwnerFolder(data / kArchiveRoot, &why))
-                return swapFailed(rel);
-            if (!swap.move(staged, findInFolder(data, kArchiveRoot) / ("Kv9_" + std::to_string(m)), &why))
-                return swapFailed(rel);
+            for (const char* name : kBackupFiles) {
+                const CCheckedRead r = readRegularFile(findInFolder(current, name), kDataFileMaxBytes);
+                if (r.status == CCheckedRead::Status::Ok)
+                    undoManifest.push_back({rel + "/" + name, r.fileSize, fingerprint(r.data)});
+            }
+        } else if (available[i]) {
+            // They stay where they are; the undo set gets copies.
+            if (!makeFolder(work / "undo" / rel))
+                return failBeforeCommit(rel, fileErrorText(e, work / "undo" / rel));
+            for (const char* name : kBackupFiles) {
+                std::string why;
+                if (auto entry = copyIntoSet(findInFolder(current, name), work / "undo" / rel / name, rel + "/" + name, &why))
+                    undoManifest.push_back(*entry);
+                else if (!why.empty())
+                    return failBeforeCommit(rel + "/" + name, why);
+            }
         }
     }
-    writeFileAtomic(staging / kSwapDone, Bytes{});
-    dropStaging();
+    std::string why;
+    if (!writeManifest(work / "undo", undoManifest, &why))
+        return failBeforeCommit(kManifestFile, why);
 
-    // 4. After an undo, the state before it becomes the one a further undo brings back.
-    if (res.undoing) {
-        fs::remove_all(undoFolder(data), ec);
-        fs::rename(target, data / kUndoFolder, ec);
-        if (ec)
-            res.message = "Kumoamiskansiota ei voitu vaihtaa: " + ec.message();
+    // The new files: copied from the source and checked against its manifest, or, when undoing,
+    // moved out of the undo folder after their fingerprints have been checked.
+    std::map<int, std::vector<CManifestEntry>> monthManifests;
+    for (const auto& f : src.files) {
+        if (progress)
+            progress(f.rel);
+        const CCheckedRead r = readRegularFile(f.path, kDataFileMaxBytes);
+        if (r.status != CCheckedRead::Status::Ok)
+            return failBeforeCommit(f.rel, fileErrorText(r.error, f.path));
+        if (f.expected && (r.fileSize != f.expected->size || fingerprint(r.data) != f.expected->fingerprint))
+            return failBeforeCommit(f.rel, std::string(txt::kSourceCopyDiffers));
+        const size_t slash = f.rel.rfind('/');
+        if (slash != std::string::npos) {
+            const int m = std::stoi(f.rel.substr(f.rel.find('_') + 1));
+            monthManifests[m].push_back({f.rel.substr(slash + 1), r.fileSize, fingerprint(r.data)});
+        }
+        if (res.undoing) {
+            if (slash == std::string::npos)
+                moves.push_back({relativeTo(f.path, data), f.rel});
+        } else {
+            const fs::path to = work / "new" / f.rel;
+            if (!makeFolder(to.parent_path()))
+                return failBeforeCommit(f.rel, fileErrorText(e, to.parent_path()));
+            if (!writeFileDurable(to, r.data.data(), r.data.size(), &e))
+                return failBeforeCommit(f.rel, fileErrorText(e, to));
+            if (slash == std::string::npos)
+                moves.push_back({workName + "/new/" + f.rel, f.rel});
+        }
+        res.restored.push_back(f.rel);
     }
+    for (const auto& [m, entries] : monthManifests) {
+        const std::string rel = archiveSubfolder(m);
+        if (!res.undoing && !writeManifest(work / "new" / rel, entries, &why))
+            return failBeforeCommit(rel, why);
+        const fs::path from = res.undoing ? archiveFolder(source, m) : work / "new" / rel;
+        moves.push_back({relativeTo(from, data), rollName + "/" + archiveFolderName(m)});
+    }
+    // The undo set takes the undo folder's place; the one there before goes.
+    const fs::path oldUndo = undoFolder(data);
+    if (pathKind(oldUndo) == PathKind::Directory)
+        moves.push_back({oldUndo.filename().string(), workName + "/old-undo"});
+    moves.push_back({workName + "/undo", kUndoFolder});
 
-    // 5. The document from the restored folder, its settings file included. Closing first drops
+    std::sort(madeFolders.begin(), madeFolders.end(), [](const fs::path& a, const fs::path& b) {
+        return a.string().size() > b.string().size();
+    });
+    for (const auto& f : madeFolders)
+        if (!syncFolder(f, &e))
+            return failBeforeCommit(relativeTo(f, data), fileErrorText(e, f));
+    if (!syncFolder(data, &e))
+        return failBeforeCommit(data.string(), fileErrorText(e, data));
+
+    // 2. The commit: the renames, journaled.
+    CCommitError err;
+    bool committed = false;
+    if (!commitMoves(data, res.undoing ? MoveKind::Undo : MoveKind::Restore, moves, workName, &err, &committed)) {
+        if (!committed)
+            return failBeforeCommit(relativeTo(err.path, data), fileErrorReason(err.error));
+        res.changed = true;
+        if (!recoverMoves(data).ok) {
+            doc.setReadOnly(formatText(txt::kRestoreUnfinished, {fileErrorText(err.error, err.path)}));
+            return fail(formatText(txt::kRestoreUnfinished, {fileErrorText(err.error, err.path)}));
+        }
+    }
+    res.changed = true;
+
+    // 3. The document from the restored folder, its settings file included. Closing first drops
     // whatever was waiting for the next Save all: it belongs to the data that was replaced.
     doc.close();
     CProfileFile profile;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -64,7 +65,11 @@ namespace {
 int gCount = 0;
 int gFailAt = 0; // 0: no fault planned
 int gFailError = 0;
+bool gDurable = true;
 } // namespace
+
+void setDurable(bool on) { gDurable = on; }
+bool durable() { return gDurable; }
 
 void failAt(int n, int error)
 {
@@ -197,7 +202,7 @@ std::string fileErrorReason(int error)
     case EXDEV: return "tiedostoa ei voi siirtää toiselle levylle";
     case EINVAL: return "ei tavallinen tiedosto";
     case ENOTEMPTY: return "hakemisto ei ole tyhjä";
-    case ELOOP: return "liian monta symbolista linkkiä";
+    case ELOOP: return "symbolinen linkki tiedoston paikalla";
     default: return std::string("järjestelmävirhe ") + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
 }
@@ -223,7 +228,7 @@ bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* 
     try {
         if (!fileops::step(Kind::Write) || !writeAll(fd, static_cast<const uint8_t*>(data), size))
             return closeFail();
-        if (!fileops::step(Kind::Sync) || ::fsync(fd) != 0)
+        if (!fileops::step(Kind::Sync) || (fileops::durable() && ::fsync(fd) != 0))
             return closeFail();
     } catch (...) {
         ::close(fd);
@@ -237,6 +242,53 @@ bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* 
 bool renamePath(const fs::path& from, const fs::path& to, int* error)
 {
     if (!fileops::step(Kind::Rename) || ::rename(from.c_str(), to.c_str()) != 0)
+        return fail(error);
+    return true;
+}
+
+bool renamePathNoReplace(const fs::path& from, const fs::path& to, int* error)
+{
+    if (!fileops::step(Kind::Rename))
+        return fail(error);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return fail(error);
+    // A file system without the flag: the check and the rename are not one step, which is as
+    // good as it gets there.
+    struct stat st{};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return fail(error);
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return fail(error);
+    return true;
+}
+
+bool appendFileDurable(const fs::path& path, const void* data, size_t size, int* error)
+{
+    if (!fileops::step(Kind::Create))
+        return fail(error);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(error);
+    auto closeFail = [&]() {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return fail(error);
+    };
+    try {
+        if (!fileops::step(Kind::Write) || !writeAll(fd, static_cast<const uint8_t*>(data), size))
+            return closeFail();
+        if (!fileops::step(Kind::Sync) || (fileops::durable() && ::fdatasync(fd) != 0))
+            return closeFail();
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
         return fail(error);
     return true;
 }
@@ -280,6 +332,8 @@ bool syncFolder(const fs::path& folder, int* error)
 {
     if (!fileops::step(Kind::Sync))
         return fail(error);
+    if (!fileops::durable())
+        return true;
     const fs::path f = folder.empty() ? fs::path(".") : folder;
     const int dfd = ::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
@@ -407,6 +461,100 @@ bool fileExists(const fs::path& path)
 {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+PathKind pathKind(const fs::path& path, uint64_t* size)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+    if (size)
+        *size = static_cast<uint64_t>(st.st_size);
+    if (S_ISREG(st.st_mode))
+        return PathKind::Regular;
+    if (S_ISDIR(st.st_mode))
+        return PathKind::Directory;
+    if (S_ISLNK(st.st_mode))
+        return PathKind::Link;
+    return PathKind::Other;
+}
+
+std::string pathKindText(PathKind kind)
+{
+    switch (kind) {
+    case PathKind::Missing: return "puuttuu";
+    case PathKind::Regular: return "tavallinen tiedosto";
+    case PathKind::Directory: return "hakemisto tiedoston paikalla";
+    case PathKind::Link: return "symbolinen linkki, ei tavallinen tiedosto";
+    case PathKind::Other: return "laite tai muu erikoistiedosto, ei tavallinen tiedosto";
+    case PathKind::Unknown: break;
+    }
+    return "tiedoston tyyppiä ei voi selvittää";
+}
+
+CCheckedRead readRegularFile(const fs::path& path, uint64_t maxBytes)
+{
+    CCheckedRead r;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return r;
+        r.status = CCheckedRead::Status::Failed;
+        r.error = errno;
+        return r;
+    }
+    r.status = CCheckedRead::Status::Failed;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        r.error = errno;
+        ::close(fd);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return r;
+    }
+    r.fileSize = static_cast<uint64_t>(st.st_size);
+    if (r.fileSize > maxBytes) {
+        r.error = EFBIG;
+        ::close(fd);
+        return r;
+    }
+    r.data.resize(static_cast<size_t>(r.fileSize));
+    size_t got = 0;
+    while (got < r.data.size()) {
+        const ssize_t n = ::read(fd, r.data.data() + got, r.data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            r.error = errno;
+            ::close(fd);
+            r.data.clear();
+            return r;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got < r.data.size()) {
+        r.error = EIO; // it shrank while it was read
+        r.data.clear();
+        return r;
+    }
+    r.status = CCheckedRead::Status::Ok;
+    return r;
+}
+
+uint64_t fingerprint(const uint8_t* data, size_t size)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= data[i];
+        h *= 0x100000001b3ull;
+    }
+    return h;
 }
 
 std::string fieldText(const uint8_t* field, size_t width)

@@ -59,12 +59,20 @@ void clearFault();
 // Operations done since the last reset.
 int count();
 void resetCount();
+// Off: fsync is counted but not made. For tests of interrupted operations, which stand for the
+// process dying, not the power failing: thousands of fsyncs would only make them slow.
+void setDurable(bool on);
 } // namespace fileops
 
 // Creates (or truncates) path with mode 0600, writes the bytes and makes them durable (fsync).
 // The caller renames it into place. error: errno of the failure.
 bool writeFileDurable(const std::filesystem::path& path, const void* data, size_t size, int* error = nullptr);
 bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to, int* error = nullptr);
+// A rename that never replaces: an existing `to` fails with EEXIST (a backup folder made in the
+// same minute, or a destination that something else took meanwhile).
+bool renamePathNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, int* error = nullptr);
+// Appends bytes to a file (created 0600 when missing) and makes them durable.
+bool appendFileDurable(const std::filesystem::path& path, const void* data, size_t size, int* error = nullptr);
 // Removes a file (or an empty folder); a path that does not exist counts as removed.
 bool removePath(const std::filesystem::path& path, int* error = nullptr);
 // Removes a folder with everything in it (through the counted removal).
@@ -107,6 +115,22 @@ bool copyFileAtomic(const std::filesystem::path& src, const std::filesystem::pat
 
 bool removeFile(const std::filesystem::path& path);
 bool fileExists(const std::filesystem::path& path);
+
+// What stands at a path, links not followed: data is copied and restored from regular files
+// only, and a link or device in a data file's place is never read through nor replaced silently.
+enum class PathKind { Missing, Regular, Directory, Link, Other, Unknown };
+PathKind pathKind(const std::filesystem::path& path, uint64_t* size = nullptr);
+// "symbolinen linkki", "hakemisto", … for messages.
+std::string pathKindText(PathKind kind);
+
+// A regular file read whole without following a link (O_NOFOLLOW): Failed with ELOOP for a link,
+// EINVAL for anything else that is not a regular file, EFBIG above maxBytes (nothing read then).
+CCheckedRead readRegularFile(const std::filesystem::path& path, uint64_t maxBytes);
+
+// 64-bit FNV-1a: a fingerprint of a file's bytes in a manifest (not a defence against an
+// attacker, only against a damaged or mixed copy).
+uint64_t fingerprint(const uint8_t* data, size_t size);
+inline uint64_t fingerprint(const Bytes& b) { return fingerprint(b.data(), b.size()); }
 
 // Little-endian access into byte buffers.
 inline uint16_t getU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

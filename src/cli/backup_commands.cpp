@@ -143,7 +143,8 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                        const CBackupResult res = makeBackup(ctx.doc, fs::absolute(*to, ec), now);
                        if (!res.ok)
                            return fail(ctx, res.message, before);
-                       Json j{{"path", res.folder.string()}, {"history", res.historyRecorded}};
+                       Json j{{"path", res.folder.string()}, {"history", res.historyRecorded},
+                              {"as_on_disk", res.asOnDisk}};
                        j["files"] = res.copied;
                        if (!res.message.empty())
                            j["warning"] = res.message;

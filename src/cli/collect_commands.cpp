@@ -188,7 +188,7 @@ int runCollectImport(CCommandContext& ctx, const std::string& path, const std::o
         return 2;
     const CCollectionFile file = readCollectionFile(bytes->data(), bytes->size());
     if (!file.ok)
-        return fail(ctx, formatText(txt::kNotCollectionFile, {path}));
+        return fail(ctx, formatText(txt::kNotCollectionFile, {path, file.error}));
     if (const std::string wrong = wrongMonthText(ctx.doc, file); !wrong.empty())
         return fail(ctx, wrong);
     CReportingHub hub(ctx.doc);
@@ -214,6 +214,10 @@ int runCsv(CCommandContext& ctx, const CCsvOptions& o)
         return 2;
     if (!endsWith(o.file, ".csv"))
         return fail(ctx, "the file must end in .csv: " + o.file);
+    if (const auto head = readFile(o.file, 0)) {
+        if (const std::string big = csvSizeProblem(o.file, head->fileSize); !big.empty())
+            return fail(ctx, big);
+    }
     const auto bytes = readInput(ctx, o.file);
     if (!bytes)
         return 2;

@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "store/store_strings.hpp"
 #include "store/kelvo_doc.hpp"
 #include "store/month_totals.hpp"
 
@@ -29,6 +30,15 @@ void putLine(std::string& out, const std::string& line)
 }
 
 Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A text that a spreadsheet would take for a formula (a remark "=cmd|' /C calc'!A0" from an
+// imported file) is kept as text by a leading apostrophe. Numbers are written by num().
+std::string text(std::string s)
+{
+    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
+        s.insert(s.begin(), '\'');
+    return s;
+}
 
 std::string num(int v) { return std::to_string(v); }
 
@@ -144,14 +154,14 @@ Bytes buildReportExport(const CKelvoDoc& doc, int monthIndex, bool tab, bool hea
             line += s;
             line += sep;
         };
-        cell("\"" + doc.displayName(i) + "\"");
+        cell("\"" + text(doc.displayName(i)) + "\"");
         cell(num(r.u8(field::group)));
         cell(num(kind));
         cell(num(hasReported(r, m, p) ? 1 : 0));
         cell(num(r.value(4, m, p)));
         cell(num(kind == 1 ? 1 : 0));
         cell(num(r.value(2, m, p)));
-        cell("\"" + remark + "\"");
+        cell("\"" + text(remark) + "\"");
         cell("\"" + monthCell + "\"");
         cell(num(year));
         cell(num(r.id()));
@@ -173,7 +183,7 @@ Bytes buildContactList(const CKelvoDoc& doc)
         std::string line;
         for (const std::string& s : {longNameFirst(doc, i), r.text(field::addr), r.text(field::phone),
                                      r.text(field::phone2), r.text(field::phone3), x.email, x.extra})
-            line += s + sep;
+            line += text(s) + sep;
         line += num(r.u8(field::group)) + sep;
         putLine(out, line);
     }
@@ -217,7 +227,7 @@ Bytes buildCardHeaders(const CKelvoDoc& doc)
               cardDateText(r.text(field::birdate), dayFirst), cardDateText(r.text(field::bapdate), dayFirst),
               mark(r.u8(field::hope) == 'A'), mark(privilege == 2), mark(privilege == 1),
               mark((r.byte(field::Pio, R, P) & 3) == 2), mark((r.u8(field::flags) & 0x20) != 0)})
-            line += s + sep;
+            line += text(s) + sep;
         putLine(out, line);
     }
     return toBytes(out);
@@ -260,7 +270,7 @@ Bytes buildEmergencyList(const CKelvoDoc& doc)
               householdNames(doc, i), own ? own->contact() : std::string(), own ? own->phone(0) : std::string(),
               own ? own->phone(1) : std::string(), own ? own->phone(2) : std::string(),
               need ? need->text() : std::string()})
-            line += s + sep;
+            line += text(s) + sep;
         line += num(r.u8(field::group)) + sep;
         putLine(out, line);
     }
@@ -330,12 +340,13 @@ CExportResult writeExport(const CKelvoDoc& doc, CExportKind kind, CPrompter& pro
     }
     const fs::path folder = exportFolder(doc.folder().root());
     res.path = folder / name;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        ::mkdir(folder.c_str(), 0700);
     std::string why;
-    if (!fs::is_directory(folder, ec) || !writeFileAtomic(findInFolder(folder, name), bytes, &why)) {
-        res.message = formatText(txt::kCannotCreate, {res.path.string()});
+    int e = 0;
+    if (!makePrivateFolders(folder, &e))
+        why = fileErrorText(e, folder);
+    if (!why.empty() || !writeFileAtomic(findInFolder(folder, name), bytes, &why)) {
+        // The system's reason too: a full disk is not a read-only folder.
+        res.message = formatText(txt::kCannotCreate, {res.path.string()}) + "\n\n" + formatText(txt::kFailureReason, {why});
         prompter.message(res.message, CPrompter::Icon::Error);
         return res;
     }

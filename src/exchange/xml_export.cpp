@@ -4,6 +4,7 @@
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "store/store_strings.hpp"
 #include "exchange/xml_strings.hpp"
 #include "store/calendar.hpp"
 #include "store/kelvo_doc.hpp"
@@ -241,8 +242,11 @@ CXmlExportResult exportXml(CKelvoDoc& doc, XmlList list, const std::vector<int>&
     if (!bytes)
         return fail(error);
     std::string writeError;
-    if (!makePrivateFolders(folder) || !writeFileAtomic(res.path, bytes->data(), bytes->size(), &writeError))
-        return fail(formatText(txt::kCannotCreate, {res.path.string()}));
+    int e = 0;
+    if (!makePrivateFolders(folder, &e))
+        writeError = fileErrorText(e, folder);
+    if (!writeError.empty() || !writeFileAtomic(res.path, bytes->data(), bytes->size(), &writeError))
+        return fail(formatText(txt::kCannotCreate, {res.path.string()}) + "\n\n" + formatText(txt::kFailureReason, {writeError}));
     res.ok = true;
     res.message = formatText(txt::kXmlCreated, {res.path.string()});
     if (tell)

@@ -48,8 +48,11 @@ inline constexpr SV kNewData = "Uusi data";
 inline constexpr SV kReplaced = "Korvataan";
 inline constexpr SV kLateReport = "Late Report - %1";
 inline constexpr SV kRemarksTitle = "Huomautuksia"; // 1019
-inline constexpr SV kNotCollectionFile =
-    "Tiedosto %1 ei ole keräystiedosto: se on lyhyempi kuin yksi 816 tavun tietue.";
+inline constexpr SV kNotCollectionFile = "Tiedosto %1 ei ole keräystiedosto: %2.";
+inline constexpr SV kCollectionTooShort = "se on lyhyempi kuin yksi 816 tavun tietue (%1 tavua)";
+inline constexpr SV kCollectionBadMonth = "sen otsikon kuukausi on %1, kun sen pitää olla 0–11";
+inline constexpr SV kFigureOutOfRange =
+    "Julistajan %1 raportissa (%2) on %3 %4, enemmän kuin raportissa voi olla (enintään %5); tätä raporttia ei tuoda.";
 inline constexpr SV kCannotRead = "Tiedostoa %1 ei voi lukea.";
 inline constexpr SV kFileProblems = "Tiedostosta %1 luettiin vain osa:\n%2";
 inline constexpr SV kRecordsMissing =
@@ -84,6 +87,8 @@ inline constexpr SV kNeedNameColumn =
     "Valitse nimisarake: joko \"Nimi\" tai sekä \"Etunimi\" että \"Sukunimi\".";
 inline constexpr SV kUnmatchedLeft =
     "Kaikkia nimiä ei ole yhdistetty julistajiin. Yhdistä ne tai valitse \"Sivuuttaa tunnistamattomat julistajia\".";
+inline constexpr SV kCsvTooLarge =
+    "Tiedostoa %1 ei tuoda: se on liian suuri (%2 Mt). Raporttitiedoston koko voi olla enintään %3 Mt.";
 inline constexpr SV kCsvValueIgnored = "Rivi %1 (%2): sarakkeen \"%3\" arvoa \"%4\" ei hyväksytty; tallennettu arvo säilyy.";
 inline constexpr SV kCsvRemarkBad = "Rivi %1 (%2): huomautuksessa on merkki \"%3\", jota ei voi tallentaa; huomautus ohitettiin.";
 inline constexpr SV kCsvRemarkCut = "Rivi %1 (%2): huomautuksesta tallennetaan vain 43 ensimmäistä merkkiä.";

@@ -71,8 +71,14 @@ bool bringsNew(const CSlotFigures& file, const CSlotFigures& stored, bool* repla
 CCollectionFile readCollectionFile(const uint8_t* data, size_t size)
 {
     CCollectionFile f;
-    if (size < static_cast<size_t>(kRecordSize) || data[collect::month] > 11)
+    if (size < static_cast<size_t>(kRecordSize)) {
+        f.error = formatText(txt::kCollectionTooShort, {std::to_string(size)});
         return f;
+    }
+    if (data[collect::month] > 11) {
+        f.error = formatText(txt::kCollectionBadMonth, {std::to_string(data[collect::month])});
+        return f;
+    }
     f.ok = true;
     f.month = data[collect::month];
     f.group = data[collect::group];
@@ -148,6 +154,23 @@ CCollectionLines collectionLines(const CKelvoDoc& doc, const CCollectionFile& fi
         };
         auto addLine = [&](int m, bool late) {
             const int p = parityOf(m, R, yy);
+            // Figures no report can have (0xFFFF, a damaged file) would wrap the month's totals.
+            const std::string month(calendarMonthName(m));
+            const std::pair<const char*, std::pair<long, long>> figures[] = {
+                {"Tunnit", {fr.word(field::Hours, m, p), kMaxMonthHours}},
+                {"Rt", {fr.word(field::BiSt, m, p) & kStudiesMask, kMaxStudies}},
+                {"Hyvitys", {fr.word(field::PioCredit, m, p), kMaxMonthHours}},
+                {"Julk.", {fr.word(field::Plcmts, m, p), kMaxOlderFigure}},
+                {"Videot", {fr.word(field::Videos, m, p), kMaxOlderFigure}},
+                {"Uk", {fr.word(field::RVs, m, p), kMaxOlderFigure}},
+            };
+            for (const auto& [what, vm] : figures) {
+                if (vm.first > vm.second) {
+                    out.problems.push_back(formatText(txt::kFigureOutOfRange, {name, month, what, std::to_string(vm.first),
+                                                                               std::to_string(vm.second)}));
+                    return;
+                }
+            }
             CImportLine line;
             line.index = index;
             line.month = m;

@@ -42,9 +42,15 @@ struct CImportLine {
     int sourceLine = 0;  // CSV line number (1-based); 0 for a collection file
 };
 
+// Figures of a month that no report can have: more hours than a month has, and older months'
+// placements, videos or return visits beyond four digits.
+inline constexpr long kMaxMonthHours = 744;
+inline constexpr long kMaxOlderFigure = 9999;
+
 // A collection file as read. Nothing of a record that is not in the file whole is kept.
 struct CCollectionFile {
     bool ok = false;            // the header was read
+    std::string error;          // UTF-8: why the file is no collection file (when not ok)
     int month = 0;
     int group = 0;
     int declaredRecords = 0;

@@ -1,5 +1,8 @@
 #include "reporting/csv_import.hpp"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "reporting/collect_strings.hpp"
@@ -315,11 +318,20 @@ std::string cell(const CCsvTable& t, int row, const CColumnMap& map, int target)
 
 } // namespace
 
+std::string csvSizeProblem(const std::string& path, uint64_t size)
+{
+    if (size <= kCsvMaxBytes)
+        return {};
+    return formatText(txt::kCsvTooLarge, {path, std::to_string((size + (1 << 20) - 1) >> 20),
+                                          std::to_string(kCsvMaxBytes >> 20)});
+}
+
 std::vector<CCsvLine> csvLines(const CKelvoDoc& doc, const CCsvTable& table, const CColumnMap& map)
 {
-    std::vector<std::pair<std::string, int>> names;
+    // The first publisher of a name wins, as a search in name order would find.
+    std::unordered_map<std::string, int> names;
     for (int i : doc.listIndexes(kListActive))
-        names.emplace_back(cp1252ToUtf8(trim(doc.displayName(i))), i);
+        names.emplace(cp1252ToUtf8(trim(doc.displayName(i))), i);
     const bool lastFirst = doc.settings().lastNameFirstPrint();
 
     std::vector<CCsvLine> out;
@@ -338,12 +350,8 @@ std::vector<CCsvLine> csvLines(const CKelvoDoc& doc, const CCsvTable& table, con
                 continue;
             line.name = lastFirst ? last + ", " + first : first + " " + last;
         }
-        for (const auto& [name, index] : names) {
-            if (name == line.name) {
-                line.record = index;
-                break;
-            }
-        }
+        if (const auto it = names.find(line.name); it != names.end())
+            line.record = it->second;
         out.push_back(std::move(line));
     }
     return out;
@@ -357,14 +365,20 @@ CCsvNames::CCsvNames(const CKelvoDoc& doc, std::vector<CCsvLine> lines, const By
     for (int i : doc.listIndexes(kListActive))
         publishers_.push_back({cp1252ToUtf8(doc.displayName(i)), i});
     for (const CCsvLine& l : lines_)
-        if (l.record == 0 && std::find(unmatched_.begin(), unmatched_.end(), l.name) == unmatched_.end())
+        if (l.record == 0 && unmatchedIndex_.emplace(l.name, unmatched_.size()).second)
             unmatched_.push_back(l.name);
     mapped_.assign(unmatched_.size(), 0);
+    std::unordered_map<std::string, std::vector<const CNameMapEntry*>> savedByName;
+    for (const CNameMapEntry& e : saved_)
+        savedByName[e.csvName].push_back(&e);
     for (size_t u = 0; u < unmatched_.size(); ++u) {
-        const std::string key = mapText(unmatched_[u], kNameWidth);
-        for (const CNameMapEntry& e : saved_) {
+        const auto found = savedByName.find(mapText(unmatched_[u], kNameWidth));
+        if (found == savedByName.end())
+            continue;
+        for (const CNameMapEntry* ep : found->second) {
+            const CNameMapEntry& e = *ep;
             const int index = e.record;
-            if (e.csvName != key || index <= 0 || index >= doc.count() || doc.record(index).list() != kListActive)
+            if (index <= 0 || index >= doc.count() || doc.record(index).list() != kListActive)
                 continue;
             if (mapText(cp1252ToUtf8(doc.displayName(index)), kNameWidth) != e.displayName)
                 continue;
@@ -396,10 +410,10 @@ void CCsvNames::map(int i, int publisherRow)
 
 bool CCsvNames::mapToRecord(const std::string& name, int index)
 {
-    const auto it = std::find(unmatched_.begin(), unmatched_.end(), name);
-    if (it == unmatched_.end() || index <= 0 || index >= doc_.count() || doc_.record(index).list() != kListActive)
+    const auto it = unmatchedIndex_.find(name);
+    if (it == unmatchedIndex_.end() || index <= 0 || index >= doc_.count() || doc_.record(index).list() != kListActive)
         return false;
-    mapped_[static_cast<size_t>(it - unmatched_.begin())] = index;
+    mapped_[it->second] = index;
     return true;
 }
 
@@ -418,8 +432,8 @@ std::vector<CCsvLine> CCsvNames::result() const
     std::vector<CCsvLine> out;
     for (CCsvLine l : lines_) {
         if (l.record == 0) {
-            const auto it = std::find(unmatched_.begin(), unmatched_.end(), l.name);
-            l.record = it == unmatched_.end() ? 0 : mapped_[static_cast<size_t>(it - unmatched_.begin())];
+            const auto it = unmatchedIndex_.find(l.name);
+            l.record = it == unmatchedIndex_.end() ? 0 : mapped_[it->second];
         }
         if (l.record != 0)
             out.push_back(std::move(l));
@@ -430,15 +444,16 @@ std::vector<CCsvLine> CCsvNames::result() const
 Bytes CCsvNames::encode() const
 {
     std::vector<CNameMapEntry> entries;
-    std::vector<std::string> keys;
+    std::unordered_set<std::string> keys;
     for (size_t u = 0; u < unmatched_.size(); ++u) {
-        keys.push_back(mapText(unmatched_[u], kNameWidth));
+        const std::string key = mapText(unmatched_[u], kNameWidth);
+        keys.insert(key);
         if (mapped_[u] != 0)
-            entries.push_back({mapText(cp1252ToUtf8(doc_.displayName(mapped_[u])), kNameWidth), keys.back(),
+            entries.push_back({mapText(cp1252ToUtf8(doc_.displayName(mapped_[u])), kNameWidth), key,
                                static_cast<uint16_t>(mapped_[u])});
     }
     for (const CNameMapEntry& e : saved_)
-        if (std::find(keys.begin(), keys.end(), e.csvName) == keys.end())
+        if (!keys.count(e.csvName))
             entries.push_back(e);
     return encodeNameMap(entries);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvo {
@@ -32,6 +33,11 @@ inline constexpr const char* kNameMapFile = "tpmap.dat";
 inline constexpr int kColumnMapSize = 840;
 inline constexpr int kNameMapEntrySize = 128;
 inline constexpr int kNameMapLimit = 300;
+// A report file of a congregation is a few hundred lines; a file above this is not one, and
+// reading it whole would take the program's memory.
+inline constexpr uint64_t kCsvMaxBytes = 8ull * 1024 * 1024;
+// The message for a file above kCsvMaxBytes (empty when the size is within it).
+std::string csvSizeProblem(const std::string& path, uint64_t size);
 
 // The file's bytes as UTF-8: taken as they are when they are valid UTF-8 (a byte-order mark is
 // dropped), else read as CP1252.
@@ -161,6 +167,7 @@ private:
     std::vector<CCsvLine> lines_;
     std::vector<CNameMapEntry> saved_;
     std::vector<std::string> unmatched_;
+    std::unordered_map<std::string, size_t> unmatchedIndex_; // name -> its place in unmatched_
     std::vector<int> mapped_; // per unmatched name: record index or 0
     std::vector<CPublisher> publishers_;
     bool skip_ = false;

@@ -80,21 +80,32 @@ std::vector<int> CBackupHistory::validEntries() const
     return out;
 }
 
-bool recordInHistory(const fs::path& dataFolder, const CHistoryEntry& e, std::string* error)
+std::optional<Bytes> historyWithEntry(const fs::path& dataFolder, const CHistoryEntry& e, std::string* error)
 {
     const fs::path file = findInFolder(dataFolder, kBackupHistoryFile);
     CBackupHistory h;
-    if (auto rd = readFile(file, kHistoryFileSize)) {
-        h = CBackupHistory::parse(rd->data);
-    } else if (fileExists(file)) {
-        // A history that is there but cannot be read is not written over.
+    const CCheckedRead rd = readRegularFile(file, kHistoryFileSize);
+    if (rd.status == CCheckedRead::Status::Ok && rd.fileSize == static_cast<uint64_t>(kHistoryFileSize)) {
+        h = CBackupHistory::parse(rd.data);
+    } else if (rd.status != CCheckedRead::Status::Missing) {
+        // A history that cannot be read, or is not ten whole entries, is not written over.
         if (error)
-            *error = "Varmuuskopiohistoriaa ei voi lukea: " + file.string();
-        return false;
+            *error = "Varmuuskopiohistoriaa ei voi lukea tai se on vaurioitunut ("
+                + (rd.status == CCheckedRead::Status::Ok
+                       ? "koko " + std::to_string(rd.fileSize) + " tavua, pitäisi olla " + std::to_string(kHistoryFileSize)
+                       : fileErrorReason(rd.error))
+                + "), joten sitä ei kirjoiteta yli: " + file.string();
+        return std::nullopt;
     }
     if (!h.add(e, error))
-        return false;
-    return h.save(file, error);
+        return std::nullopt;
+    return h.serialize();
+}
+
+bool recordInHistory(const fs::path& dataFolder, const CHistoryEntry& e, std::string* error)
+{
+    const auto bytes = historyWithEntry(dataFolder, e, error);
+    return bytes && writeFileAtomic(findInFolder(dataFolder, kBackupHistoryFile), *bytes, error);
 }
 
 } // namespace kelvo

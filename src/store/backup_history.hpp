@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ private:
     std::array<CHistoryEntry, kHistoryEntries> entries_{};
 };
 
+// The history file of a data folder with one entry added, as bytes to be written; nullopt (with
+// the reason) when the file there cannot be read whole or is damaged: it is never written over.
+std::optional<Bytes> historyWithEntry(const std::filesystem::path& dataFolder, const CHistoryEntry& e,
+                                      std::string* error = nullptr);
 // Adds one entry to the history file of a data folder (read, add, write back atomically).
 bool recordInHistory(const std::filesystem::path& dataFolder, const CHistoryEntry& e, std::string* error = nullptr);
 

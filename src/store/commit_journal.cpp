@@ -1,8 +1,16 @@
 #include "store/commit_journal.hpp"
 
+#include "store/folder_lock.hpp"
+#include "store/move_journal.hpp"
+
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <regex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -182,6 +190,33 @@ int cleanFolderReplacements(const fs::path& parent)
 
 } // namespace
 
+CCommitGuard::CCommitGuard(const fs::path& folder, Mode mode, int waitSeconds)
+{
+    const fs::path lock = folder / kLockFile;
+    fd_ = ::open(lock.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    struct flock fl{};
+    fl.l_type = mode == Mode::Write ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 1; // byte 0 is never locked; the whole-run lock is a flock() on the file
+    fl.l_len = 1;
+    if (mode == Mode::Write) {
+        held_ = ::fcntl(fd_, F_OFD_SETLKW, &fl) == 0;
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+    while (!(held_ = ::fcntl(fd_, F_OFD_SETLK, &fl) == 0) && (errno == EAGAIN || errno == EACCES)
+           && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+CCommitGuard::~CCommitGuard()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // releases the byte-range lock with it
+}
+
 bool commitFiles(const fs::path& folder, const std::vector<CStagedFile>& files, CCommitError* err)
 {
     int e = 0;
@@ -193,6 +228,7 @@ bool commitFiles(const fs::path& folder, const std::vector<CStagedFile>& files, 
     };
     if (files.empty())
         return true;
+    const CCommitGuard guard(folder, CCommitGuard::Mode::Write);
     // A folder standing in a file's place would stop the renames after the commit point.
     for (const auto& f : files) {
         if (!validName(f.name) || isDirectory(folder / f.name)) {
@@ -225,10 +261,93 @@ bool commitFiles(const fs::path& folder, const std::vector<CStagedFile>& files, 
     return finishJournal(folder, err);
 }
 
+namespace {
+
+constexpr std::array<const char*, 12> kSetFiles = {"tdat9.bin", "xten7.dat", "remark9.dat", "tappt.dat",
+                                                    "emerg.dat",  "meetin9.dat", "tcard.dat", "spneed.dat",
+                                                    "kelvo.ini",  "ruxcfg.cfg",  "bkstudy.dat", "tlt15.dat"};
+
+// An earlier version restored through ".restore-staging": the source copied to new/, each current
+// file moved to old/ before the staged one was moved in, and "swap-done" written after the last
+// rename. Cut off before that, the files moved aside go back; either way the folder goes.
+bool rollBackOldRestore(const fs::path& folder)
+{
+    const fs::path staging = folder / ".restore-staging";
+    if (!isDirectory(staging))
+        return false;
+    if (pathKind(staging / "swap-done") == PathKind::Missing) {
+        const fs::path old = staging / "old";
+        for (const char* name : kSetFiles) {
+            const fs::path moved = old / name;
+            if (pathKind(moved) != PathKind::Regular)
+                continue;
+            const fs::path current = findInFolder(folder, name);
+            if (pathKind(current) == PathKind::Regular && !removePath(current))
+                return false;
+            if (!renamePath(moved, folder / name))
+                return false;
+        }
+        const fs::path oldRoll = old / "Roll";
+        for (int m = 1; m <= 12; ++m) {
+            const fs::path moved = oldRoll / ("Kv9_" + std::to_string(m));
+            if (!isDirectory(moved))
+                continue;
+            const fs::path roll = findInFolder(folder, "Roll");
+            if (!makePrivateFolders(roll))
+                return false;
+            const fs::path current = findInFolder(roll, "Kv9_" + std::to_string(m));
+            if (pathKind(current) != PathKind::Missing && !removeTree(current))
+                return false;
+            if (!renamePath(moved, roll / ("Kv9_" + std::to_string(m))))
+                return false;
+        }
+        syncFolder(folder);
+    }
+    return removeTree(staging) && syncFolder(folder);
+}
+
+// An earlier version's undo kept the state before the undo in "unrestore_tmp" and swapped it into
+// "unrestore" at the very end. When the data folder already holds what unrestore holds, the undo
+// itself was done and only the swap is missing; otherwise the undo never happened.
+bool settleOldUndo(const fs::path& folder)
+{
+    const fs::path tmp = findInFolder(folder, "unrestore_tmp");
+    if (!isDirectory(tmp))
+        return false;
+    const fs::path undo = findInFolder(folder, "unrestore");
+    const CCheckedRead now = readRegularFile(findInFolder(folder, "tdat9.bin"), 64ull << 20);
+    const CCheckedRead kept = readRegularFile(findInFolder(undo, "tdat9.bin"), 64ull << 20);
+    const CCheckedRead before = readRegularFile(findInFolder(tmp, "tdat9.bin"), 64ull << 20);
+    const bool undone = now.status == CCheckedRead::Status::Ok && kept.status == CCheckedRead::Status::Ok
+        && before.status == CCheckedRead::Status::Ok && before.fileSize > 500 && now.data == kept.data;
+    if (undone) {
+        const fs::path aside = folder / ".unrestore.kelvo-old";
+        if (!removeTree(aside) || (isDirectory(undo) && !renamePath(undo, aside)) || !renamePath(tmp, folder / "unrestore"))
+            return false;
+        syncFolder(folder);
+        removeTree(aside);
+    } else if (!removeTree(tmp)) {
+        return false;
+    }
+    return syncFolder(folder);
+}
+
+} // namespace
+
 CRecovery recoverFolder(const fs::path& folder)
 {
     CRecovery r;
-    if (pathExists(folder / kJournalFile)) {
+    const CCommitGuard guard(folder, CCommitGuard::Mode::Write);
+    const CMoveRecovery moves = recoverMoves(folder);
+    if (!moves.ok) {
+        r.ok = false;
+        r.error = moves.error;
+        return r;
+    }
+    r.movesCompleted = moves.completed;
+    r.movesDiscarded = moves.discarded;
+    r.movesKind = static_cast<int>(moves.kind);
+    if (pathKind(folder / kJournalFile) != PathKind::Missing) {
         CJournal j = readJournal(folder);
         if (j.complete) {
             if (!apply(folder, j.entries, &r.error) || !finishJournal(folder, &r.error)) {
@@ -246,17 +365,30 @@ CRecovery recoverFolder(const fs::path& folder)
             r.discarded = true;
         }
     }
+    r.oldRestoreRolledBack = rollBackOldRestore(folder);
+    if (settleOldUndo(folder))
+        ++r.leftoversRemoved;
     std::error_code ec;
-    std::vector<fs::path> leftovers;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (!isDirectory(it->path()) && isLeftoverFile(it->path().filename().string()))
+    std::vector<fs::path> leftovers, workFolders;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (isDirectory(it->path())) {
+            // Work folders of restores and of backups made into the data folder.
+            if (name.size() > 11 && name[0] == '.' && name.compare(name.size() - 10, 10, ".kelvo-new") == 0)
+                workFolders.push_back(it->path());
+        } else if (isLeftoverFile(name) || name == kMoveProgressFile) {
             leftovers.push_back(it->path());
+        }
+    }
     for (const auto& p : leftovers) {
         int e = 0;
         if (removePath(p, &e))
             ++r.leftoversRemoved;
     }
-    if (!leftovers.empty())
+    for (const auto& p : workFolders)
+        if (removeTree(p))
+            ++r.leftoversRemoved;
+    if (!leftovers.empty() || !workFolders.empty())
         syncFolder(folder);
     const fs::path roll = findInFolder(folder, "Roll");
     if (isDirectory(roll))

@@ -29,6 +29,25 @@ struct CCommitError {
     int error = 0;
 };
 
+// Held by a writer while a commit changes the folder, and by a reader without the folder's lock
+// (kelvo-cli info and dump) while it reads the data set, so that the reader never sees half of a
+// commit. A byte-range lock on the folder lock file, apart from the lock that writers hold for
+// their whole run; without a lock file (no writer has ever been here) it does nothing. A reader
+// waits at most `waitSeconds`, then reads all the same.
+class CCommitGuard {
+public:
+    enum class Mode { Write, Read };
+    CCommitGuard(const std::filesystem::path& folder, Mode mode, int waitSeconds = 30);
+    ~CCommitGuard();
+    CCommitGuard(const CCommitGuard&) = delete;
+    CCommitGuard& operator=(const CCommitGuard&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
 // Commits the changes to folder. On failure nothing of the old data set has changed (or the
 // journal is complete and the next open finishes it) and error names the file and the reason.
 bool commitFiles(const std::filesystem::path& folder, const std::vector<CStagedFile>& files,
@@ -37,14 +56,22 @@ bool commitFiles(const std::filesystem::path& folder, const std::vector<CStagedF
 struct CRecovery {
     bool completed = false;   // a committed journal was finished
     bool discarded = false;   // an incomplete commit was thrown away
+    // A restore, undo or month archive (a move commit) that was cut off.
+    bool movesCompleted = false;
+    bool movesDiscarded = false;
+    int movesKind = 0;        // MoveKind of that commit
+    // A restore of an earlier version of the program, cut off in its swap, was rolled back.
+    bool oldRestoreRolledBack = false;
     int leftoversRemoved = 0; // temporary files and folders of interrupted saves removed
     bool ok = true;
     CCommitError error;
 };
 
 // Brings the folder to a consistent state before anything is read from it: finishes or discards
-// a commit, removes temporary files of interrupted saves and interrupted archive folders (under
-// Roll/). Only for a process that holds the folder's lock.
+// a move commit (restore, undo, archive) and a save's commit, removes temporary files and work
+// folders of interrupted saves, backups, restores and archives (under Roll/ too), and sets right
+// what an interrupted restore of an earlier version left. Only for a process that holds the
+// folder's lock.
 CRecovery recoverFolder(const std::filesystem::path& folder);
 
 // For readers that may not write (inspection without the lock): the files a committed but

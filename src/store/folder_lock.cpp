@@ -94,7 +94,8 @@ CFolderLock::Result CFolderLock::acquire(const std::filesystem::path& folder)
     owner_ = {};
     error_ = 0;
     const std::filesystem::path path = folder / kLockFile;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: opening with O_CREAT would create or empty whatever it points to.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         error_ = errno;
         if (error_ == EACCES || error_ == EROFS || error_ == EPERM)

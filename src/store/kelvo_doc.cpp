@@ -6,6 +6,9 @@
 #include "store/month_totals.hpp"
 #include "store/marks.hpp"
 #include "store/month_archive.hpp"
+#include "store/backup_history.hpp"
+#include "store/data_files.hpp"
+#include "store/move_journal.hpp"
 #include "store/store_strings.hpp"
 #include "store/v7_side.hpp"
 
@@ -68,7 +71,17 @@ bool CKelvoDoc::prepareFolder()
     }
     pending_->clear();
     if (inspectOnly_) {
-        // Read a committed save as finished, without finishing it on disk.
+        // Read a committed restore and a committed save as finished, without finishing them on
+        // disk.
+        for (auto& [key, from] : movedButUnfinished(folder_.root())) {
+            if (!from) {
+                pending_->put(key, std::nullopt);
+                continue;
+            }
+            CCheckedRead r = readRegularFile(*from, kDataFileMaxBytes);
+            if (r.status == CCheckedRead::Status::Ok)
+                pending_->put(key, std::move(r.data));
+        }
         for (auto& [key, f] : committedButUnfinished(folder_.root()))
             pending_->put(f.name, f.data);
         return true;
@@ -78,6 +91,16 @@ bool CKelvoDoc::prepareFolder()
         prompter_.message(formatText(txt::kRecoveryFailed, {fileErrorText(recovery_.error.error, recovery_.error.path)}),
                           CPrompter::Icon::Error);
         return false;
+    }
+    if (recovery_.oldRestoreRolledBack)
+        prompter_.message(txt::kOldRestoreRolledBack, CPrompter::Icon::Information);
+    if (recovery_.movesCompleted || recovery_.movesDiscarded) {
+        const auto kind = static_cast<MoveKind>(recovery_.movesKind);
+        const bool done = recovery_.movesCompleted;
+        prompter_.message(kind == MoveKind::Archive ? (done ? txt::kArchiveCompleted : txt::kArchiveDiscarded)
+                              : kind == MoveKind::Undo ? (done ? txt::kUndoCompleted : txt::kUndoDiscarded)
+                                                       : (done ? txt::kRestoreCompleted : txt::kRestoreDiscarded),
+                          CPrompter::Icon::Information);
     }
     if (recovery_.completed)
         prompter_.message(txt::kRecoveryCompleted, CPrompter::Icon::Information);
@@ -119,12 +142,22 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     folder_.setWriteFailureHandler([this](const std::string& p, const std::string& why) { reportWriteFailure(p, why); });
     folder_.attachPending(pending_);
     folder_.attachProblems(problems_);
+    // A reader without the folder's lock waits while a writer's commit is under way, and holds
+    // the next one off until it has read everything.
+    std::optional<CCommitGuard> readGuard;
+    if (inspectOnly_ && !memoryFiles_)
+        readGuard.emplace(folder_.root(), CCommitGuard::Mode::Read);
     if (!prepareFolder())
         return false;
 
+    checkFileLayouts();
     profile_ = CProfileFile{};
-    if (auto ini = folder_.read(kProfileFile))
+    if (auto ini = folder_.read(kProfileFile)) {
+        const std::string bad = profileTextProblem(ini->data.data(), ini->data.size());
+        if (!bad.empty())
+            folder_.reportDamage(kProfileFile, bad);
         profile_.parse(std::string_view(reinterpret_cast<const char*>(ini->data.data()), ini->data.size()));
+    }
     settings_.read(profile_);
     settings_.readBlock(folder_);
 
@@ -460,6 +493,32 @@ void CKelvoDoc::validateExtensionLinks()
             modified_ = true;
         }
     }
+}
+
+void CKelvoDoc::checkFileLayouts()
+{
+    auto check = [&](const char* name) {
+        if (!folder_.inMemory()) {
+            // A link would be read through and then replaced by a plain file at the next save.
+            const PathKind kind = pathKind(folder_.file(name));
+            if (kind == PathKind::Link || kind == PathKind::Other) {
+                folder_.reportProblem(name, pathKindText(kind) + " (" + folder_.file(name).string() + ")");
+                return;
+            }
+        }
+        if (std::string_view(name) == kMainFile)
+            return; // its loader tells a short main file from a damaged one
+        const CCheckedRead r = folder_.readChecked(name, 0);
+        if (r.status != CCheckedRead::Status::Ok)
+            return; // missing, or named by the loader that fails to read it
+        const std::string why = dataFileLengthProblem(name, r.fileSize);
+        if (!why.empty())
+            folder_.reportDamage(name, why);
+    };
+    for (const char* name : kDataSetFiles)
+        check(name);
+    if (!previousMonthView_)
+        check(kBackupHistoryFile);
 }
 
 void CKelvoDoc::loadSideTablesAfterSort()
@@ -857,6 +916,7 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     readOnlyReason_.clear();
     mainFileProblem_.clear();
     problems_->clear();
+    checkFileLayouts();
     settings_.readBlock(folder_);
     if (month) {
         reportMonth_ = *month;

@@ -109,6 +109,13 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool on = true) { modified_ = on; }
     bool readOnly() const { return readOnly_; }
+    // The data set on disk no longer matches what is in memory (a restore cut off past its
+    // commit point): nothing may be saved until it is opened again.
+    void setReadOnly(const std::string& reason)
+    {
+        readOnly_ = true;
+        readOnlyReason_ += (readOnlyReason_.empty() ? "" : "\n") + reason;
+    }
     bool previousMonthView() const { return previousMonthView_; }
     bool converted() const { return converted_; }
     bool passwordSet() const;
@@ -201,6 +208,9 @@ private:
     void unshiftIfNeeded();
     void validateExtensionLinks();
     void loadSideTablesAfterSort();
+    // Data files whose length is impossible for their layout, and links or devices in their
+    // place, are problems: the data set opens read-only.
+    void checkFileLayouts();
     void reportWriteFailure(const std::string& path, const std::string& reason = {});
     bool prepareFolder();
     void takeFileProblems(bool atOpen);

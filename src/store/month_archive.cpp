@@ -1,6 +1,8 @@
 #include "store/month_archive.hpp"
 
 #include "store/backup_history.hpp"
+#include "store/manifest.hpp"
+#include "store/move_journal.hpp"
 #include "base/codec.hpp"
 #include "base/file_io.hpp"
 #include "base/format.hpp"
@@ -56,49 +58,73 @@ CArchiveResult archiveBeforeInitialising(const fs::path& dataFolder, CMonth init
         return res;
 
     res.outcome = CArchiveResult::Outcome::Written;
-    // Built whole in a work folder and then swapped in: a crash never leaves a half-copied
-    // archive that a retry would take for current (the retry finds none and builds it again).
+    // Built whole in a work folder, then moved into place together with its history entry in one
+    // commit: a crash leaves the old archive or the new one with its entry, never a half-copied
+    // archive that a retry would take for current.
     const fs::path roll = findInFolder(dataFolder, kArchiveRoot);
+    const std::string rollName = roll.filename().string();
     const fs::path target = roll / res.folder.filename();
-    const fs::path work = siblingWorkFolder(target);
+    res.folder = target;
+    const std::string workName = ".archive.kelvo-new";
+    const fs::path work = dataFolder / workName;
+    const fs::path built = work / archiveFolderName(n);
     int e = 0;
-    if (!makePrivateFolders(roll, &e) || !removeTree(work, &e) || !makePrivateFolders(work, &e)) {
+    std::vector<CManifestEntry> manifest;
+    std::string historyError;
+    std::vector<CMove> moves;
+    if (!removeTree(work, &e) || !makePrivateFolders(built, &e) || !makePrivateFolders(roll, &e)) {
         res.problems.push_back("Kansiota ei voitu luoda: " + fileErrorText(e, work));
     } else {
         for (const char* name : kArchiveFiles) {
-            const fs::path src = findInFolder(dataFolder, name);
-            const CCheckedRead r = readFileChecked(src, UINT64_MAX);
-            if (r.status == CCheckedRead::Status::Missing)
-                continue; // a file the data set does not have is not copied
-            if (r.status == CCheckedRead::Status::Failed) {
-                res.problems.push_back(std::string(name) + ": " + fileErrorText(r.error, src));
-                continue;
-            }
-            if (!writeFileDurable(work / name, r.data.data(), r.data.size(), &e))
-                res.problems.push_back(std::string(name) + ": " + fileErrorText(e, work / name));
+            std::string why;
+            if (auto entry = copyIntoSet(findInFolder(dataFolder, name), built / name, name, &why))
+                manifest.push_back(*entry);
+            else if (!why.empty())
+                res.problems.push_back(std::string(name) + ": " + why);
         }
-        std::string error;
-        if (res.problems.empty() && !replaceFolder(work, target, &error))
-            res.problems.push_back(error);
-        if (!res.problems.empty())
-            removeTree(work); // the archive as it was stays in place
-        res.folder = target;
+        std::string why;
+        if (res.problems.empty() && !writeManifest(built, manifest, &why))
+            res.problems.push_back(why);
     }
-    if (!res.problems.empty())
+    if (res.problems.empty()) {
+        if (pathKind(target) != PathKind::Missing)
+            moves.push_back({rollName + "/" + target.filename().string(), workName + "/old"});
+        moves.push_back({workName + "/" + archiveFolderName(n), rollName + "/" + target.filename().string()});
+        if (auto history = historyWithEntry(dataFolder, {archiveHistoryLabel(today), target.string()}, &historyError)) {
+            if (writeFileDurable(work / kBackupHistoryFile, history->data(), history->size(), &e)) {
+                const fs::path current = findInFolder(dataFolder, kBackupHistoryFile);
+                if (pathKind(current) != PathKind::Missing)
+                    moves.push_back({current.filename().string(), workName + "/buhist.old"});
+                moves.push_back({workName + "/" + kBackupHistoryFile, kBackupHistoryFile});
+                res.historyRecorded = true;
+            } else {
+                historyError = fileErrorText(e, work / kBackupHistoryFile);
+            }
+        }
+        CCommitError err;
+        if (!syncFolder(work, &e)) {
+            res.problems.push_back(fileErrorText(e, work));
+        } else if (!commitMoves(dataFolder, MoveKind::Archive, moves, workName, &err)) {
+            res.problems.push_back(fileErrorText(err.error, err.path));
+            if (pathKind(dataFolder / kMoveJournalFile) != PathKind::Missing) {
+                // Past the commit point: finish it now, or the next opening does.
+                if (recoverMoves(dataFolder).ok)
+                    res.problems.pop_back();
+            }
+        }
+    }
+    if (!res.problems.empty()) {
+        if (pathKind(dataFolder / kMoveJournalFile) == PathKind::Missing)
+            removeTree(work); // the archive as it was stays in place
         res.outcome = CArchiveResult::Outcome::Failed;
-
-    // The entry is added even when copying failed; the history offers only entries whose folder
-    // holds a data set.
-    std::string historyError;
-    res.historyRecorded = recordInHistory(dataFolder, {archiveHistoryLabel(today), res.folder.string()}, &historyError);
+        res.historyRecorded = false;
+    }
 
     const std::string folderText = res.folder.string();
     if (!res.problems.empty()) {
         std::string lines;
         for (const auto& p : res.problems)
             lines += (lines.empty() ? "" : "\n") + p;
-        if (!res.historyRecorded)
-            lines += "\n" + historyError;
         prompter.message(formatText(txt::kArchiveFailed, {folderText, lines}), CPrompter::Icon::Error);
     } else if (!res.historyRecorded) {
         prompter.message(formatText(txt::kArchiveHistoryFailed, {folderText, historyError}), CPrompter::Icon::Warning);

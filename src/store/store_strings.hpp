@@ -36,6 +36,23 @@ inline constexpr std::string_view kRecoveryCompleted =
 inline constexpr std::string_view kRecoveryDiscarded =
     "Edellinen tallennus oli keskeytynyt ennen kuin se valmistui. Tiedot ovat sellaisina kuin ne viimeksi "
     "tallennettiin kokonaan.";
+inline constexpr std::string_view kRestoreCompleted =
+    "Edellinen palautus oli keskeytynyt. Se vietiin nyt loppuun: tiedot ovat varmuuskopion tiedot, ja palautusta "
+    "edeltäneet tiedot ovat kumoamiskansiossa.";
+inline constexpr std::string_view kRestoreDiscarded =
+    "Edellinen palautus oli keskeytynyt ennen kuin se ehti muuttaa mitään. Tiedot ovat ennallaan.";
+inline constexpr std::string_view kUndoCompleted =
+    "Edellinen palautuksen kumoaminen oli keskeytynyt. Se vietiin nyt loppuun.";
+inline constexpr std::string_view kUndoDiscarded =
+    "Edellinen palautuksen kumoaminen oli keskeytynyt ennen kuin se ehti muuttaa mitään. Tiedot ovat ennallaan.";
+inline constexpr std::string_view kArchiveCompleted =
+    "Kuukauden arkistointi oli keskeytynyt. Se vietiin nyt loppuun.";
+inline constexpr std::string_view kArchiveDiscarded =
+    "Kuukauden arkistointi oli keskeytynyt ennen kuin se valmistui. Arkistokopio tehdään uudelleen, kun kuukausi "
+    "aloitetaan.";
+inline constexpr std::string_view kOldRestoreRolledBack =
+    "Ohjelman aiemman version palautus oli keskeytynyt kesken. Tiedot palautettiin sellaisiksi kuin ne olivat "
+    "ennen sitä.";
 inline constexpr std::string_view kDamagedFiles =
     "Kaikkia tietokansion tiedostoja ei voitu lukea:\n%1\n\nTiedot avataan vain luettaviksi, eikä mitään "
     "tallenneta näiden tiedostojen päälle. Korjaa tiedosto tai palauta se varmuuskopiosta ja avaa tiedot uudelleen.";

@@ -3,6 +3,7 @@
 #include "backup/backup_fixture.hpp"
 #include "backup/backup_strings.hpp"
 #include "base/codec.hpp"
+#include "store/manifest.hpp"
 #include "store/month_archive.hpp"
 
 #include <gtest/gtest.h>
@@ -137,13 +138,14 @@ TEST_F(Backup, AFailedCopyNamesTheFileRemovesTheHalfBackupAndRecordsNothing)
     // The copy of spneed.dat cannot take its place: a folder of that name is in the way.
     const CBackupResult res = makeBackup(*doc, dest.path(), {today, 10, 10}, [&](const std::string& f) {
         if (f == "spneed.dat") {
-            fs::create_directories(folder / "spneed.dat" / "x");
+            fs::create_directories(dest / ".Kv9_1010_2026Dec12.kelvo-new" / "spneed.dat" / "x");
         }
     });
     EXPECT_FALSE(res.ok);
     EXPECT_EQ(res.failedFile, "spneed.dat");
     EXPECT_NE(res.message.find("spneed.dat"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(dest.path())); // the work folder went too
     EXPECT_FALSE(dir.exists("buhist.dat"));
 }
 
@@ -168,4 +170,55 @@ TEST_F(Backup, TheEleventhBackupDropsTheOldest)
     EXPECT_EQ(h.entries()[0].path, (dest / "Kv9_0910_2026Dec12").string());
     EXPECT_EQ(h.entries()[9].path, (dest / "Kv9_0901_2026Dec12").string());
     EXPECT_EQ(h.validEntries().size(), 10u);
+}
+
+TEST_F(Backup, TheManifestListsEveryFileCopiedWithItsSizeAndFingerprint)
+{
+    auto doc = openDataSet();
+    const CBackupResult res = makeBackup(*doc, dest.path(), {today, 11, 0});
+    ASSERT_TRUE(res.ok) << res.message;
+    const auto text = dest.read("Kv9_1100_2026Dec12/kelvo-manifest.txt");
+    const auto entries = parseManifest(std::string(text.begin(), text.end()));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), res.copied.size());
+    for (const auto& e : *entries) {
+        const auto bytes = dest.read("Kv9_1100_2026Dec12/" + e.path);
+        EXPECT_EQ(e.size, bytes.size()) << e.path;
+        EXPECT_EQ(e.fingerprint, fingerprint(bytes)) << e.path;
+    }
+}
+
+TEST_F(Backup, AReadOnlyDataSetIsBackedUpAsItIsOnDisk)
+{
+    openDataSet();
+    // A cut extension file makes the data set read-only: it cannot be saved, but it can be copied.
+    dir.write("xten7.dat", std::vector<uint8_t>(300, 1));
+    dir.write("ruxcfg.cfg", std::vector<uint8_t>(7, 0));
+    auto doc = reopen(today);
+    ASSERT_TRUE(doc->readOnly());
+    const auto ini = dir.read("kelvo.ini");
+    const CDateTime now{today, 12, 0};
+    const CBackupResult res = makeBackup(*doc, dest.path(), now);
+    ASSERT_TRUE(res.ok) << res.message;
+    EXPECT_TRUE(res.asOnDisk);
+    EXPECT_EQ(dest.read("Kv9_1200_2026Dec12/xten7.dat"), std::vector<uint8_t>(300, 1));
+    EXPECT_EQ(dir.read("kelvo.ini"), ini); // a damaged set's files are not written over
+    EXPECT_NE(res.message.find("vain luku"), std::string::npos);
+    CBackupHistory h;
+    h.load(dir / "buhist.dat");
+    EXPECT_EQ(h.entries()[0].label, backupHistoryLabel(now) + kAsOnDiskMark);
+}
+
+TEST_F(Backup, ALinkInADataFilesPlaceRefusesTheBackup)
+{
+    openDataSet();
+    dest.write("elsewhere/secret", {1, 2, 3});
+    fs::create_symlink(dest / "elsewhere/secret", dir / "tlt15.dat");
+    auto doc = reopen(today);
+    EXPECT_TRUE(doc->readOnly()); // a save would replace the link by a plain file
+    const CBackupResult res = makeBackup(*doc, dest.path(), {today, 13, 0});
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.failedFile, "tlt15.dat");
+    EXPECT_NE(res.message.find("linkki"), std::string::npos) << res.message;
+    EXPECT_FALSE(fs::exists(dest / "Kv9_1300_2026Dec12"));
 }

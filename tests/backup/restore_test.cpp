@@ -49,7 +49,8 @@ TEST_F(Restore, RestoresTheBackupKeepsTheUndoAndReloads)
     EXPECT_EQ(res.restored.front(), "tdat9.bin");
     EXPECT_FALSE(progress.empty());
     EXPECT_EQ(firstAddress(), "");     // the document was reloaded from the restored files
-    EXPECT_FALSE(fs::exists(dir / kStagingFolder));
+    EXPECT_FALSE(fs::exists(dir / kRestoreWorkFolder));
+    EXPECT_TRUE(dir.exists("unrestore/kelvo-manifest.txt"));
     EXPECT_TRUE(undoAvailable(dir.path()));
     EXPECT_EQ(undoStatusText(dir.path()).rfind(std::string(txt::kUndoPrompt) + " : ", 0), 0u);
 }
@@ -63,7 +64,7 @@ TEST_F(Restore, UndoingTwiceReturnsToTheRestoredState)
     ASSERT_TRUE(undo.ok()) << undo.message;
     EXPECT_TRUE(undo.undoing);
     EXPECT_EQ(firstAddress(), "Uusi osoite 5");
-    EXPECT_FALSE(fs::exists(undoTempFolder(dir.path())));
+    EXPECT_FALSE(fs::exists(dir / "unrestore_tmp"));
 
     ASSERT_TRUE(restoreDataSet(*doc, undoFolder(dir.path()), prompter).ok());
     EXPECT_EQ(firstAddress(), "");
@@ -89,25 +90,13 @@ TEST_F(Restore, ASourceFileVanishingMidCopyLeavesTheDataFolderAsItWas)
     EXPECT_EQ(firstAddress(), "Uusi osoite 5");
 }
 
-TEST_F(Restore, ASwapThatFailsHalfwayMovesEverythingBack)
-{
-    const auto before = snapshot(dir.path());
-    const fs::path old = dir / kStagingFolder / "old";
-    const CRestoreResult res = restoreDataSet(*doc, backup, prompter, [&](const std::string& f) {
-        // In the swap, the place the current tcard.dat is moved aside to is taken.
-        if (f == "tcard.dat" && fs::exists(old))
-            fs::create_directories(old / "tcard.dat" / "x");
-    });
-    EXPECT_EQ(res.outcome, Outcome::Failed);
-    EXPECT_EQ(res.failedFile, "tcard.dat");
-    EXPECT_EQ(snapshot(dir.path()), before);
-    EXPECT_FALSE(fs::exists(dir / kStagingFolder));
-}
-
 TEST_F(Restore, AProtectedSourceAsksItsPassword)
 {
     const fs::path src = dest / "Kv9_0101_2026Jan01";
+    // A backup of an earlier version: no manifest, the files a save always writes.
     dest.write("Kv9_0101_2026Jan01/tdat9.bin", mainFile({diskHeader("sala"), CDiskRecord().fname("Ulla").lname("Ek").id(300).needbits(0x8000)}));
+    dest.write("Kv9_0101_2026Jan01/kelvo.ini", bytesOf("[Raportit]\r\n"));
+    dest.write("Kv9_0101_2026Jan01/ruxcfg.cfg", std::vector<uint8_t>(7, 0));
     const auto before = snapshot(dir.path());
 
     prompter.passwords = {"väärä"};
@@ -137,13 +126,16 @@ TEST_F(Restore, ASourceWithoutAMainFileRestoresNothing)
 
 TEST_F(Restore, SnapshotMonthsComeFromTheSource)
 {
-    // Report month November: the snapshot months are 10, 9, … 5.
-    dest.write(fs::relative(backup / "Roll/Kv9_10/tdat9.bin", dest.path()).string(), std::vector<uint8_t>(1632, 1));
+    // Report month November: the snapshot months are 10, 9, … 5. The backup has October's.
+    dir.write("Roll/Kv9_10/tdat9.bin", std::vector<uint8_t>(1632, 1));
+    doc->findAvailableArchives();
+    const CBackupResult withArchive = makeBackup(*doc, dest.path(), {today, 9, 30});
+    ASSERT_TRUE(withArchive.ok) << withArchive.message;
     dir.write("Roll/Kv9_10/tdat9.bin", std::vector<uint8_t>(1632, 2));
     dir.write("Roll/Kv9_9/tdat9.bin", std::vector<uint8_t>(1632, 3));
     dir.write("Roll/Kv9_2/tdat9.bin", std::vector<uint8_t>(1632, 4));
     doc->findAvailableArchives();
-    ASSERT_TRUE(restoreDataSet(*doc, backup, prompter).ok());
+    ASSERT_TRUE(restoreDataSet(*doc, withArchive.folder, prompter).ok());
     EXPECT_EQ(dir.read("Roll/Kv9_10/tdat9.bin"), std::vector<uint8_t>(1632, 1));
     EXPECT_FALSE(fs::exists(dir / "Roll/Kv9_9"));                              // emptied: the source has a Roll folder
     EXPECT_EQ(dir.read("Roll/Kv9_2/tdat9.bin"), std::vector<uint8_t>(1632, 4)); // not a snapshot month
@@ -165,18 +157,6 @@ TEST_F(Restore, UnsavedChangesAreAskedAbout)
     // The saved change is in the undo folder.
     ASSERT_TRUE(undone->open(dir / "unrestore"));
     EXPECT_EQ(undone->record(2).text(field::addr), "Kesken");
-}
-
-TEST_F(Restore, AnInterruptedSwapIsUndoneBeforeTheNextRestore)
-{
-    const auto before = dir.read("tdat9.bin");
-    // As a power failure would leave it: tdat9.bin moved aside and the new one in its place.
-    dir.write(std::string(kStagingFolder) + "/old/tdat9.bin", before);
-    dir.write("tdat9.bin", std::vector<uint8_t>(1632, 5));
-    EXPECT_TRUE(recoverInterruptedRestore(dir.path()));
-    EXPECT_EQ(dir.read("tdat9.bin"), before);
-    EXPECT_FALSE(fs::exists(dir / kStagingFolder));
-    EXPECT_FALSE(recoverInterruptedRestore(dir.path()));
 }
 
 TEST(RestoreBrowse, ListsOnlyKv9SubfoldersNewestFirst)

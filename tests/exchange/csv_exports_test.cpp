@@ -1,8 +1,11 @@
 #include "exchange/csv_exports.hpp"
+#include "base/file_io.hpp"
 
 #include "reporting/month_fixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace fs = std::filesystem;
 using namespace kelvo;
@@ -252,4 +255,29 @@ TEST(ExportWarning, WithoutMonthFilesNothingIsAskedButTheListsGo)
     EXPECT_TRUE(warnAboutExportFiles(d.path(), chooser).empty());
     EXPECT_EQ(chooser.calls, 1);
     EXPECT_TRUE(d.exists("Joulukuu.csv"));
+}
+
+TEST_F(Exports, ATextThatASpreadsheetWouldRunAsAFormulaIsKeptAsText)
+{
+    const int i = doc->indexOfId(101);
+    const int r = doc->record(i).word(field::Remark, 10, 0);
+    ASSERT_GT(r, 0);
+    doc->remarks().at(r).setText("=cmd|' /C calc'!A0");
+    doc->record(i).setText(field::addr, "+358 Katu");
+    doc->record(i).setText(field::phone, "-1");
+    const auto report = lines(buildReportExport(*doc, 10, false, false));
+    EXPECT_NE(report[0].find("\"'=cmd|' /C calc'!A0\""), std::string::npos) << report[0];
+    EXPECT_NE(report[0].find(",2,2,1,3,0,50,"), std::string::npos) << report[0]; // numbers untouched
+    const auto contacts = lines(buildContactList(*doc));
+    EXPECT_NE(contacts[1].find("\t'+358 Katu\t'-1\t"), std::string::npos) << contacts[1];
+}
+
+TEST_F(Exports, AFullDiskIsNamedAsSuch)
+{
+    fileops::failAt(1, ENOSPC);
+    const CExportResult res = writeExport(*doc, CExportKind::Contacts, prompter);
+    fileops::clearFault();
+    EXPECT_FALSE(res.ok);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("levy täynnä"), std::string::npos) << prompter.messages[0];
 }

@@ -372,6 +372,13 @@ SEEDS = {
     "fuzz_ruxcfg_cfg": {"on": bytes([1, 0, 0, 0, 0, 1, 1]), "short": bytes([1, 0, 0])},
     "fuzz_kelvo_ini": {"cp1252": kelvo_ini_cp1252(), "utf8": kelvo_ini_utf8()},
     "fuzz_t19": {"group1": t19()},
+    "fuzz_manifest": {
+        "manifest": b"KELVO-MANIFEST 1\n1632 00000000deadbeef tdat9.bin\n7 0123456789abcdef ruxcfg.cfg\n"
+                    b"1632 0000000000000001 Roll/Kv9_10/tdat9.bin\nEND 3\n",
+        "journal": b"KELVO-MOVES 1\nKIND restore\nWORK .restore.kelvo-new\n"
+                   b"M tdat9.bin\t.restore.kelvo-new/undo/tdat9.bin\n"
+                   b"M .restore.kelvo-new/new/tdat9.bin\ttdat9.bin\nM .restore.kelvo-new/undo\tunrestore\nEND 3\n",
+    },
 }
 
 # The loader-only targets start from the same seeds as the whole-data-set ones.

@@ -374,3 +374,31 @@ TEST(CollectionImportRule, WhatCountsAsNew)
         EXPECT_EQ(replacement, c.replacement);
     }
 }
+
+TEST_F(Collection, AFileThatIsNoCollectionFileSaysWhyAndFiguresNoReportCanHaveAreRefused)
+{
+    // A month of 200 is named as such, not as a short file.
+    CT19 bad(kNov, 1);
+    bad.add("Timo", "Kivi");
+    auto badBytes = bad.bytes();
+    badBytes.resize(52224, 0);
+    badBytes[238] = 200;
+    const CCollectionFile f = readCollectionFile(badBytes.data(), badBytes.size());
+    EXPECT_FALSE(f.ok);
+    EXPECT_NE(f.error.find("200"), std::string::npos) << f.error;
+    EXPECT_EQ(f.error.find("lyhyempi"), std::string::npos) << f.error;
+    const std::vector<uint8_t> cut(100, 0);
+    EXPECT_NE(readCollectionFile(cut.data(), cut.size()).error.find("lyhyempi"), std::string::npos);
+
+    // 0xFFFF hours would wrap the month's totals: that report is not offered, and the line says so.
+    CT19 t(kNov, 1);
+    t.add("Timo", "Kivi").word(off::Hours, kNov, 0, 0xFFFF).word(off::BiSt, kNov, 0, 0x0800);
+    t.add("Liisa", "Aho").word(off::BiSt, kNov, 0, 0x0800 | 1000);
+    const auto bytes = t.bytes();
+    const CCollectionLines lines = collectionLines(*doc, readCollectionFile(bytes.data(), bytes.size()));
+    EXPECT_TRUE(lines.lines.empty());
+    ASSERT_EQ(lines.problems.size(), 2u);
+    EXPECT_NE(lines.problems[0].find("Timo Kivi"), std::string::npos) << lines.problems[0];
+    EXPECT_NE(lines.problems[0].find("65535"), std::string::npos) << lines.problems[0];
+    EXPECT_NE(lines.problems[1].find("Rt 1000"), std::string::npos) << lines.problems[1];
+}

@@ -214,7 +214,8 @@ TEST_F(Safety, EveryInterruptedStepOfArchiveAndMonthSaveLeavesAWholeArchiveOrNon
         total = fileops::count();
     }
     const Snapshot dataAfter = snapshot(ref.path(), "Roll");
-    const Snapshot archive = snapshot(ref.path() / "Roll" / "Kv9_11");
+    Snapshot archive = snapshot(ref.path() / "Roll" / "Kv9_11");
+    ASSERT_EQ(archive.erase("kelvo-manifest.txt"), 1u);
     Snapshot expectedArchive;
     for (const auto& [name, bytes] : dataBefore)
         if (name != "buhist.dat")
@@ -248,14 +249,18 @@ TEST_F(Safety, EveryInterruptedStepOfArchiveAndMonthSaveLeavesAWholeArchiveOrNon
             EXPECT_TRUE(data == before || data == afterData) << describe(data);
             const fs::path kv = dir.path() / "Roll" / "Kv9_11";
             if (fs::exists(kv)) {
-                EXPECT_EQ(snapshot(kv), expectedArchive);
+                Snapshot made = snapshot(kv);
+                EXPECT_EQ(made.erase("kelvo-manifest.txt"), 1u);
+                EXPECT_EQ(made, expectedArchive);
             } else {
                 // A retry after the crash builds it whole.
                 test::CScriptedPrompter p;
                 archiveBeforeInitialising(dir.path(), december, kToday, p);
                 Snapshot now = snapshot(dir.path(), "Roll");
                 now.erase("buhist.dat");
-                EXPECT_EQ(snapshot(kv), now);
+                Snapshot made = snapshot(kv);
+                made.erase("kelvo-manifest.txt");
+                EXPECT_EQ(made, now);
             }
             // No work or old folders are left behind once the folder has been opened.
             for (const auto& [name, bytes] : snapshot(dir.path() / "Roll"))
@@ -320,7 +325,7 @@ TEST_F(Safety, OpeningFinishesACommittedSaveAndDiscardsAnUnfinishedOne)
 
 TEST_F(Safety, ADamagedOrUnreadableFileIsNamedAndNothingIsSavedOverIt)
 {
-    enum class Damage { Directory, Unreadable, Empty, Truncated, Random };
+    enum class Damage { Directory, Unreadable, Empty, Truncated, Random, CutOne, GrowOne, Link };
     struct Case {
         const char* file;
         Damage damage;
@@ -342,6 +347,14 @@ TEST_F(Safety, ADamagedOrUnreadableFileIsNamedAndNothingIsSavedOverIt)
         {"remark9.dat", Damage::Unreadable, true}, {"kelvo.ini", Damage::Directory, true},
         {"kelvo.ini", Damage::Unreadable, true},   {"ruxcfg.cfg", Damage::Directory, true},
         {"ruxcfg.cfg", Damage::Unreadable, true},
+        // Lengths no layout allows: a cut entry, a header that is not there, a block too long.
+        {"xten7.dat", Damage::CutOne, true},       {"xten7.dat", Damage::Empty, true},
+        {"remark9.dat", Damage::Empty, true},      {"tappt.dat", Damage::CutOne, true},
+        {"tlt15.dat", Damage::CutOne, true},       {"kelvo.ini", Damage::Empty, true},
+        {"ruxcfg.cfg", Damage::GrowOne, true},     {"buhist.dat", Damage::Empty, true},
+        // A link would be read through, then replaced by a plain file at the next save.
+        {"tdat9.bin", Damage::Link, true},         {"xten7.dat", Damage::Link, true},
+        {"kelvo.ini", Damage::Link, true},
     };
     const bool root = ::geteuid() == 0;
     int skipped = 0;
@@ -372,6 +385,18 @@ TEST_F(Safety, ADamagedOrUnreadableFileIsNamedAndNothingIsSavedOverIt)
             dir.write(c.file, bytes);
             break;
         }
+        case Damage::CutOne:
+        case Damage::GrowOne: {
+            auto bytes = dir.read(c.file);
+            bytes.resize(c.damage == Damage::CutOne ? bytes.size() - 1 : bytes.size() + 1);
+            dir.write(c.file, bytes);
+            break;
+        }
+        case Damage::Link:
+            dir.write(std::string("muualla/") + c.file, dir.read(c.file));
+            fs::remove(f);
+            fs::create_symlink(dir / "muualla" / c.file, f);
+            break;
         case Damage::Random: {
             std::vector<uint8_t> bytes(c.file == std::string("tdat9.bin") ? 5000 : 3000);
             uint32_t x = 12345;
@@ -401,7 +426,8 @@ TEST_F(Safety, ADamagedOrUnreadableFileIsNamedAndNothingIsSavedOverIt)
             }
             doc.close();
         }
-        fs::permissions(f, fs::perms::owner_all, fs::perm_options::add);
+        if (c.damage != Damage::Link)
+            fs::permissions(f, fs::perms::owner_all, fs::perm_options::add);
         EXPECT_EQ(snapshot(dir.path()), damaged);
     }
     if (skipped > 0)

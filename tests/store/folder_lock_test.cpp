@@ -1,5 +1,6 @@
 // The data folder's lock: one writer at a time, a lock another machine left behind is shown
 // with its holder and can be taken over, a holder that died leaves nothing stale.
+#include "store/commit_journal.hpp"
 #include "store/folder_lock.hpp"
 
 #include "support/test_support.hpp"
@@ -63,4 +64,32 @@ TEST(FolderLock, ALockOfADeadProcessOnThisMachineIsNoLock)
     dir.write(kLockFile, std::vector<uint8_t>(stale.begin(), stale.end()));
     CFolderLock lock;
     EXPECT_EQ(lock.acquire(dir.path()), CFolderLock::Result::Locked);
+}
+
+TEST(FolderLock, ALinkInTheLockFilesPlaceIsNeverOpenedThrough)
+{
+    test::CTempFolder dir;
+    dir.write("victim", {'k', 'e', 'e', 'p'});
+    std::filesystem::create_symlink(dir / "victim", dir / kLockFile);
+    CFolderLock lock;
+    EXPECT_NE(lock.acquire(dir.path()), CFolderLock::Result::Locked);
+    EXPECT_EQ(text(dir.read("victim")), "keep");
+}
+
+TEST(CommitGuard, AReaderWaitsWhileACommitIsUnderWay)
+{
+    test::CTempFolder dir;
+    CFolderLock lock;
+    ASSERT_EQ(lock.acquire(dir.path()), CFolderLock::Result::Locked);
+    {
+        const CCommitGuard writing(dir.path(), CCommitGuard::Mode::Write);
+        ASSERT_TRUE(writing.held());
+        const CCommitGuard reading(dir.path(), CCommitGuard::Mode::Read, 0);
+        EXPECT_FALSE(reading.held());
+    }
+    const CCommitGuard reading(dir.path(), CCommitGuard::Mode::Read, 0);
+    EXPECT_TRUE(reading.held());
+    // Two readers share; a writer waits for them (checked from the reader's side).
+    const CCommitGuard second(dir.path(), CCommitGuard::Mode::Read, 0);
+    EXPECT_TRUE(second.held());
 }

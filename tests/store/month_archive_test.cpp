@@ -95,7 +95,10 @@ TEST_F(Archive, AnArchiveThatCannotBeWrittenIsToldAndDoesNotStop)
     EXPECT_EQ(res.outcome, CArchiveResult::Outcome::Failed);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_NE(prompter.messages[0].find("Kuukauden arkistokopiota ei voitu tallentaa"), std::string::npos);
-    EXPECT_TRUE(res.historyRecorded); // the history gets its entry all the same
+    // The archive and its history entry arrive together: an entry would name today's date for an
+    // archive that is older or missing.
+    EXPECT_FALSE(res.historyRecorded);
+    EXPECT_FALSE(dir.exists("buhist.dat"));
     fs::remove(dir / "Roll");
 
     // Copies that fail are named, and so is the history that could not be written.

@@ -1,5 +1,7 @@
 #include "support/test_support.hpp"
 
+#include "base/file_io.hpp"
+
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
@@ -8,6 +10,15 @@
 namespace fs = std::filesystem;
 
 namespace kelvo::test {
+
+namespace {
+// The tests stop operations as a dying process would; they never cut the power, so the fsyncs of
+// the thousands of interrupted commits they make are counted but not made.
+[[maybe_unused]] const bool kSyncsCountedOnly = [] {
+    fileops::setDurable(false);
+    return true;
+}();
+} // namespace
 
 struct CWritesFail::Saved {
     rlimit limit{};

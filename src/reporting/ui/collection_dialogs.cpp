@@ -537,7 +537,7 @@ bool importCollectionFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, 
         return false;
     const CCollectionFile file = readCollectionFile(bytes->data(), bytes->size());
     if (!file.ok) {
-        prompter.message(formatText(txt::kNotCollectionFile, {utf8Text(path)}), CPrompter::Icon::Warning);
+        prompter.message(formatText(txt::kNotCollectionFile, {utf8Text(path), file.error}), CPrompter::Icon::Warning);
         return false;
     }
     if (const std::string wrong = wrongMonthText(doc, file); !wrong.empty()) {
@@ -563,6 +563,14 @@ bool importCsvFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const Q
 {
     if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         return false;
+    // The size first: a file far larger than any report file is not read at all.
+    const auto file = readFile(utf8Text(path), kCsvMaxBytes);
+    if (file) {
+        if (const std::string big = csvSizeProblem(utf8Text(path), file->fileSize); !big.empty()) {
+            prompter.message(big, CPrompter::Icon::Warning);
+            return false;
+        }
+    }
     const auto bytes = readChosen(prompter, path);
     if (!bytes)
         return false;

@@ -1,0 +1,47 @@
+#pragma once
+// The manifest of a backup, undo set or month archive: the names, sizes and fingerprints of the
+// files it holds, written last. A folder without a whole manifest was never finished.
+//
+//   KELVO-MANIFEST 1
+//   <size> <fingerprint, 16 hex digits> <path relative to the folder, '/' between folders>
+//   …
+//   END <number of file lines>
+#include "base/file_io.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+inline constexpr const char* kManifestFile = "kelvo-manifest.txt";
+
+struct CManifestEntry {
+    std::string path; // relative, e.g. "tdat9.bin" or "Roll/Kv9_10/tdat9.bin"
+    uint64_t size = 0;
+    uint64_t fingerprint = 0;
+    friend bool operator==(const CManifestEntry&, const CManifestEntry&) = default;
+};
+
+std::string manifestText(const std::vector<CManifestEntry>& entries);
+// nullopt unless the text is a whole manifest (its end line counts its entries) whose paths stay
+// inside the folder.
+std::optional<std::vector<CManifestEntry>> parseManifest(std::string_view text);
+
+// Copies the regular file src (a link is not followed) durably to the new file dst and returns
+// its manifest entry under the name rel; nullopt with the reason (Finnish, with the path) when it
+// cannot be read whole or written. A missing src gives nullopt with an empty reason.
+std::optional<CManifestEntry> copyIntoSet(const std::filesystem::path& src, const std::filesystem::path& dst,
+                                          const std::string& rel, std::string* why);
+// Writes the manifest into folder, durably, and makes the folder's entries durable.
+bool writeManifest(const std::filesystem::path& folder, const std::vector<CManifestEntry>& entries,
+                   std::string* why);
+
+// A relative path that stays inside its folder: no empty, "." or ".." part, no leading '/', no
+// control characters.
+bool isSafeRelativePath(std::string_view path);
+
+} // namespace kelvo

@@ -1,0 +1,238 @@
+#include "store/move_journal.hpp"
+
+#include "store/manifest.hpp"
+
+#include <cerrno>
+
+namespace fs = std::filesystem;
+
+namespace kelvo {
+
+namespace {
+
+constexpr std::string_view kMagic = "KELVO-MOVES 1";
+constexpr const char* kJournalWork = ".kelvo-moves.tmp";
+
+const char* kindWord(MoveKind k)
+{
+    switch (k) {
+    case MoveKind::Restore: return "restore";
+    case MoveKind::Undo: return "undo";
+    case MoveKind::Archive: return "archive";
+    }
+    return "restore";
+}
+
+} // namespace
+
+std::string moveJournalText(MoveKind kind, const std::vector<CMove>& moves, const std::string& work)
+{
+    std::string t = std::string(kMagic) + "\nKIND " + kindWord(kind) + "\nWORK " + work + "\n";
+    for (const auto& m : moves)
+        t += "M " + m.from + "\t" + m.to + "\n";
+    t += "END " + std::to_string(moves.size()) + "\n";
+    return t;
+}
+
+CMoveJournal parseMoveJournal(std::string_view text)
+{
+    CMoveJournal j;
+    std::vector<std::string_view> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos)
+            return j;
+        lines.push_back(text.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    if (lines.size() < 4 || lines[0] != kMagic || lines[1].substr(0, 5) != "KIND " || lines[2].substr(0, 5) != "WORK ")
+        return j;
+    const std::string_view kind = lines[1].substr(5);
+    if (kind == "restore")
+        j.kind = MoveKind::Restore;
+    else if (kind == "undo")
+        j.kind = MoveKind::Undo;
+    else if (kind == "archive")
+        j.kind = MoveKind::Archive;
+    else
+        return j;
+    j.work = std::string(lines[2].substr(5));
+    if (!isSafeRelativePath(j.work))
+        return j;
+    for (size_t i = 3; i + 1 < lines.size(); ++i) {
+        const std::string_view l = lines[i];
+        const size_t tab = l.find('\t');
+        if (l.substr(0, 2) != "M " || tab == std::string_view::npos)
+            return j;
+        CMove m{std::string(l.substr(2, tab - 2)), std::string(l.substr(tab + 1))};
+        if (!isSafeRelativePath(m.from) || !isSafeRelativePath(m.to))
+            return j;
+        j.moves.push_back(std::move(m));
+    }
+    j.complete = lines.back() == "END " + std::to_string(j.moves.size());
+    if (!j.complete)
+        j.moves.clear();
+    return j;
+}
+
+namespace {
+
+CMoveJournal readJournal(const fs::path& folder)
+{
+    const CCheckedRead r = readRegularFile(folder / kMoveJournalFile, 1 << 20);
+    if (r.status != CCheckedRead::Status::Ok)
+        return {};
+    return parseMoveJournal(std::string_view(reinterpret_cast<const char*>(r.data.data()), r.data.size()));
+}
+
+// Renames recorded as made: one byte a rename.
+size_t movesDone(const fs::path& folder, size_t total)
+{
+    uint64_t size = 0;
+    if (pathKind(folder / kMoveProgressFile, &size) != PathKind::Regular)
+        return 0;
+    return static_cast<size_t>(std::min<uint64_t>(size, total));
+}
+
+bool failWith(CCommitError* err, const fs::path& p, int e)
+{
+    if (err)
+        *err = {p, e};
+    return false;
+}
+
+// Makes the renames from the first one without a mark.
+bool apply(const fs::path& folder, const std::vector<CMove>& moves, CCommitError* err)
+{
+    int e = 0;
+    for (size_t i = movesDone(folder, moves.size()); i < moves.size(); ++i) {
+        const fs::path from = folder / moves[i].from;
+        const fs::path to = folder / moves[i].to;
+        // A source that is gone was moved before the interruption cut off its mark.
+        if (pathKind(from) != PathKind::Missing) {
+            if (!makePrivateFolders(to.parent_path(), &e))
+                return failWith(err, to.parent_path(), e);
+            if (!renamePath(from, to, &e))
+                return failWith(err, to, e);
+            if (!syncFolder(from.parent_path(), &e))
+                return failWith(err, from.parent_path(), e);
+            if (to.parent_path() != from.parent_path() && !syncFolder(to.parent_path(), &e))
+                return failWith(err, to.parent_path(), e);
+        }
+        const char mark = '1';
+        if (!appendFileDurable(folder / kMoveProgressFile, &mark, 1, &e))
+            return failWith(err, folder / kMoveProgressFile, e);
+    }
+    return true;
+}
+
+bool finish(const fs::path& folder, const std::string& work, CCommitError* err)
+{
+    int e = 0;
+    if (!removePath(folder / kMoveJournalFile, &e) || !syncFolder(folder, &e))
+        return failWith(err, folder / kMoveJournalFile, e);
+    // What is left is rubbish: the opening's clean-up removes it if this is cut short.
+    removePath(folder / kMoveProgressFile);
+    if (!work.empty())
+        removeTree(folder / work);
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace
+
+bool commitMoves(const fs::path& folder, MoveKind kind, const std::vector<CMove>& moves, const std::string& work,
+                 CCommitError* err, bool* committed)
+{
+    int e = 0;
+    if (committed)
+        *committed = false;
+    for (const auto& m : moves)
+        if (!isSafeRelativePath(m.from) || !isSafeRelativePath(m.to))
+            return failWith(err, folder / m.from, EINVAL);
+    if (!work.empty() && !isSafeRelativePath(work))
+        return failWith(err, folder / work, EINVAL);
+    if (!removePath(folder / kMoveProgressFile, &e))
+        return failWith(err, folder / kMoveProgressFile, e);
+    const std::string text = moveJournalText(kind, moves, work);
+    if (!writeFileDurable(folder / kJournalWork, text.data(), text.size(), &e)) {
+        removePath(folder / kJournalWork);
+        return failWith(err, folder / kMoveJournalFile, e);
+    }
+    if (!renamePath(folder / kJournalWork, folder / kMoveJournalFile, &e)) {
+        removePath(folder / kJournalWork);
+        return failWith(err, folder / kMoveJournalFile, e);
+    }
+    if (!syncFolder(folder, &e)) {
+        // Whether the journal is durable is for the next opening to see; nothing is lost.
+        if (committed)
+            *committed = true;
+        return failWith(err, folder, e);
+    }
+    if (committed)
+        *committed = true;
+    if (!apply(folder, moves, err))
+        return false;
+    return finish(folder, work, err);
+}
+
+CMoveRecovery recoverMoves(const fs::path& folder)
+{
+    CMoveRecovery r;
+    if (pathKind(folder / kMoveJournalFile) == PathKind::Missing) {
+        removePath(folder / kJournalWork);
+        return r;
+    }
+    r.found = true;
+    const CMoveJournal j = readJournal(folder);
+    r.kind = j.kind;
+    if (!j.complete) {
+        int e = 0;
+        if (!removePath(folder / kMoveJournalFile, &e)) {
+            r.ok = false;
+            r.error = {folder / kMoveJournalFile, e};
+            return r;
+        }
+        removePath(folder / kMoveProgressFile);
+        if (!j.work.empty())
+            removeTree(folder / j.work);
+        syncFolder(folder);
+        r.discarded = true;
+        return r;
+    }
+    if (!apply(folder, j.moves, &r.error) || !finish(folder, j.work, &r.error)) {
+        r.ok = false;
+        return r;
+    }
+    r.completed = true;
+    return r;
+}
+
+std::map<std::string, std::optional<fs::path>> movedButUnfinished(const fs::path& folder)
+{
+    std::map<std::string, std::optional<fs::path>> out;
+    if (pathKind(folder / kMoveJournalFile) == PathKind::Missing)
+        return out;
+    const CMoveJournal j = readJournal(folder);
+    if (!j.complete)
+        return out;
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    for (size_t i = movesDone(folder, j.moves.size()); i < j.moves.size(); ++i) {
+        const CMove& m = j.moves[i];
+        if (pathKind(folder / m.from) == PathKind::Missing)
+            continue; // made already
+        if (m.to.find('/') == std::string::npos)
+            out[lower(m.to)] = folder / m.from;
+        else if (m.from.find('/') == std::string::npos && !out.count(lower(m.from)))
+            out[lower(m.from)] = std::nullopt;
+    }
+    return out;
+}
+
+} // namespace kelvo

@@ -1,0 +1,483 @@
+// A restore, its undo and a backup never lose data: stopped at any file operation, the next
+// opening shows exactly the old or the new data set and a backup folder is whole or absent; a
+// restore source that is not whole, or holds anything but regular files, is refused before the
+// data folder is touched.
+#include "backup/backup_rules.hpp"
+#include "backup/backup_strings.hpp"
+#include "backup/restore.hpp"
+#include "store/kelvo_doc.hpp"
+#include "store/manifest.hpp"
+#include "store/month_archive.hpp"
+
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+constexpr CDate kToday{2026, 12, 12}; // report month November: snapshot months 10, 9, … 5
+
+using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+
+// Every file below root (relative path -> bytes; folders end in "/"), except those under `skip`.
+Snapshot snapshot(const fs::path& root, const std::vector<std::string>& skip = {})
+{
+    Snapshot s;
+    if (!fs::exists(root))
+        return s;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string rel = fs::relative(it->path(), root).generic_string();
+        bool skipped = false;
+        for (const auto& k : skip)
+            skipped = skipped || rel == k || rel.rfind(k + "/", 0) == 0;
+        if (skipped) {
+            if (it->is_directory())
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory()) {
+            s[rel + "/"] = {};
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        s[rel] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    return s;
+}
+
+// The data set as the user has it: the data folder without the undo folder, the history and the
+// lock.
+Snapshot dataSet(const fs::path& dir) { return snapshot(dir, {"unrestore", "buhist.dat", ".kelvo.lock"}); }
+
+std::string describe(const Snapshot& s)
+{
+    std::string out;
+    for (const auto& [name, bytes] : s)
+        out += name + " (" + std::to_string(bytes.size()) + ") ";
+    return out;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Two persons (one with a group, an extension entry and an emergency contact) and every side file.
+void writeDataSet(const CTempFolder& dir, const std::string& address)
+{
+    CDiskRecord a;
+    a.fname("Liisa").lname("Aho").addr(address).id(102).list(0).needbits(0x8000);
+    a.r.u8(181, 1).u16(184, 1).u16(186, 10);
+    CDiskRecord b;
+    b.fname("Pekka").lname("Virta").id(103).list(0).needbits(0x8000);
+    dir.write("tdat9.bin", mainFile({diskHeader(), a, b}));
+    dir.write("xten7.dat", CBytes(192 * 2).u16(192, 102).v);
+    dir.write("remark9.dat", CBytes(48 * 3).str(48, "Sairas").u8(48 + 44, 11).u16(48 + 46, 102).v);
+    dir.write("tappt.dat", CBytes(32).u16(0, 103).u16(2, 1).str(4, "01012020").v);
+    dir.write("emerg.dat", CBytes(256).u16(0, 10).v);
+    dir.write("meetin9.dat", CBytes(1344).u16(96 + 60, 40).v);
+    dir.write("tcard.dat", CBytes(1728).u16(1440, 3).v);
+    dir.write("spneed.dat", CBytes(96).u16(0, 10).str(2, "Pyoratuoli").v);
+    dir.write("kelvo.ini", bytesOf("[Raportit]\r\nCongName=Keskusta\r\n"));
+    dir.write("ruxcfg.cfg", std::vector<uint8_t>(7, 0));
+    dir.write("bkstudy.dat", CBytes(2141).u8(0, 1).u8(2101, 2).v);
+    dir.write("tlt15.dat", CBytes(32).u16(0, 102).u8(2 + 22, 1).v);
+}
+
+// A month archive of October (one of the snapshot months) in the data folder.
+void writeArchive(const CTempFolder& dir, uint8_t fill)
+{
+    dir.write("Roll/Kv9_10/tdat9.bin", std::vector<uint8_t>(1632, fill));
+    dir.write("Roll/Kv9_10/tcard.dat", std::vector<uint8_t>(1728, fill));
+}
+
+void copyTree(const fs::path& from, const fs::path& to)
+{
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+struct RestoreSafety : ::testing::Test {
+    CFixedClock clock{kToday};
+    CTempFolder dest;
+    fs::path backup; // a backup of the data set with the address "Vanha katu 1" and archive fill 1
+
+    void TearDown() override { fileops::clearFault(); }
+
+    std::unique_ptr<CKelvoDoc> open(const fs::path& dir, CScriptedPrompter& p)
+    {
+        auto doc = std::make_unique<CKelvoDoc>(p, clock);
+        EXPECT_TRUE(doc->open(dir)) << (p.messages.empty() ? "" : p.messages.back());
+        return doc;
+    }
+
+    // The data folder of the tests: backed up (once), then changed and saved.
+    void makeFolder(const CTempFolder& dir)
+    {
+        writeDataSet(dir, "Vanha katu 1");
+        writeArchive(dir, 1);
+        if (backup.empty()) {
+            CScriptedPrompter p;
+            auto doc = open(dir.path(), p);
+            const CBackupResult b = makeBackup(*doc, dest.path(), {kToday, 9, 0});
+            ASSERT_TRUE(b.ok) << b.message;
+            backup = b.folder;
+            fs::remove(dir / "buhist.dat");
+        }
+        writeDataSet(dir, "Uusi katu 2");
+        writeArchive(dir, 2);
+    }
+
+    bool opensClean(const fs::path& dir)
+    {
+        CScriptedPrompter p;
+        CKelvoDoc doc(p, clock);
+        const bool ok = doc.open(dir);
+        EXPECT_FALSE(doc.readOnly()) << doc.readOnlyReason();
+        return ok;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Stopped at every file operation
+
+TEST_F(RestoreSafety, EveryInterruptedStepOfARestoreLeavesTheOldOrTheRestoredDataSet)
+{
+    CTempFolder ref;
+    makeFolder(ref);
+    const Snapshot before = dataSet(ref.path());
+    int total = 0;
+    {
+        CScriptedPrompter p;
+        auto doc = open(ref.path(), p);
+        fileops::resetCount();
+        const CRestoreResult r = restoreDataSet(*doc, backup, p);
+        ASSERT_TRUE(r.ok()) << r.message;
+        total = fileops::count();
+    }
+    const Snapshot after = dataSet(ref.path());
+    ASSERT_NE(before, after);
+    ASSERT_EQ(snapshot(ref / "unrestore", {"kelvo-manifest.txt"}), before); // the undo set holds what was there
+    ASSERT_GT(total, 20);
+
+    for (int error : {0, ENOSPC}) {
+        for (int n = 1; n <= total; ++n) {
+            SCOPED_TRACE("error " + std::to_string(error) + ", operation " + std::to_string(n));
+            CTempFolder dir;
+            makeFolder(dir);
+            ASSERT_EQ(dataSet(dir.path()), before);
+            bool restored = false;
+            {
+                CScriptedPrompter p;
+                auto doc = open(dir.path(), p);
+                fileops::failAt(n, error);
+                try {
+                    const CRestoreResult r = restoreDataSet(*doc, backup, p);
+                    restored = r.ok();
+                    if (!r.ok() && !r.changed) {
+                        // Still running, and told that nothing changed: that must be true.
+                        EXPECT_EQ(dataSet(dir.path()), before) << r.message;
+                        EXPECT_NE(r.message.find("ennallaan"), std::string::npos) << r.message;
+                    }
+                } catch (const fileops::CStopped&) {
+                }
+                fileops::clearFault();
+            }
+            ASSERT_TRUE(opensClean(dir.path()));
+            const Snapshot now = dataSet(dir.path());
+            EXPECT_TRUE(now == before || now == after) << describe(now);
+            if (restored) {
+                EXPECT_EQ(now, after);
+            }
+            if (now == after) {
+                // The state before the restore is whole in the undo folder.
+                CScriptedPrompter p;
+                auto doc = open(dir.path(), p);
+                const CRestoreResult undo = restoreDataSet(*doc, undoFolder(dir.path()), p);
+                ASSERT_TRUE(undo.ok()) << undo.message;
+                EXPECT_EQ(dataSet(dir.path()), before);
+            }
+            // Nothing of the work is left once the folder has been opened.
+            for (const auto& [name, bytes] : snapshot(dir.path()))
+                EXPECT_EQ(name.find(".kelvo"), std::string::npos) << name;
+        }
+    }
+}
+
+TEST_F(RestoreSafety, EveryInterruptedStepOfAnUndoLeavesOneStateOrTheOther)
+{
+    CTempFolder ref;
+    makeFolder(ref);
+    const Snapshot original = dataSet(ref.path());
+    {
+        CScriptedPrompter p;
+        auto doc = open(ref.path(), p);
+        ASSERT_TRUE(restoreDataSet(*doc, backup, p).ok());
+    }
+    CTempFolder start;
+    copyTree(ref.path(), start.path());
+    const Snapshot restored = dataSet(ref.path());
+    int total = 0;
+    {
+        CScriptedPrompter p;
+        auto doc = open(ref.path(), p);
+        fileops::resetCount();
+        const CRestoreResult r = restoreDataSet(*doc, undoFolder(ref.path()), p);
+        ASSERT_TRUE(r.ok()) << r.message;
+        total = fileops::count();
+    }
+    ASSERT_EQ(dataSet(ref.path()), original);
+
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE("operation " + std::to_string(n));
+        CTempFolder dir;
+        copyTree(start.path(), dir.path());
+        {
+            CScriptedPrompter p;
+            auto doc = open(dir.path(), p);
+            fileops::failAt(n, 0);
+            try {
+                restoreDataSet(*doc, undoFolder(dir.path()), p);
+            } catch (const fileops::CStopped&) {
+            }
+            fileops::clearFault();
+        }
+        ASSERT_TRUE(opensClean(dir.path()));
+        const Snapshot now = dataSet(dir.path());
+        ASSERT_TRUE(now == restored || now == original) << describe(now);
+        // A second undo always brings back the other state: the undo set is never half made.
+        CScriptedPrompter p;
+        auto doc = open(dir.path(), p);
+        const CRestoreResult again = restoreDataSet(*doc, undoFolder(dir.path()), p);
+        ASSERT_TRUE(again.ok()) << again.message;
+        EXPECT_EQ(dataSet(dir.path()), now == restored ? original : restored);
+    }
+}
+
+TEST_F(RestoreSafety, AStoppedBackupLeavesNoFolderOrAWholeOne)
+{
+    CTempFolder ref;
+    writeDataSet(ref, "Vanha katu 1");
+    writeArchive(ref, 1);
+    int total = 0;
+    {
+        CScriptedPrompter p;
+        auto doc = open(ref.path(), p);
+        fileops::resetCount();
+        ASSERT_TRUE(makeBackup(*doc, ref.path(), {kToday, 9, 0}).ok);
+        total = fileops::count();
+    }
+    const Snapshot whole = snapshot(ref / "Kv9_0900_2026Dec12");
+    ASSERT_TRUE(whole.count("kelvo-manifest.txt"));
+    ASSERT_TRUE(whole.count("Roll/Kv9_10/tdat9.bin"));
+
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE("operation " + std::to_string(n));
+        CTempFolder dir;
+        writeDataSet(dir, "Vanha katu 1");
+        writeArchive(dir, 1);
+        {
+            CScriptedPrompter p;
+            auto doc = open(dir.path(), p);
+            fileops::failAt(n, 0);
+            try {
+                makeBackup(*doc, dir.path(), {kToday, 9, 0});
+            } catch (const fileops::CStopped&) {
+            }
+            fileops::clearFault();
+        }
+        ASSERT_TRUE(opensClean(dir.path()));
+        const fs::path folder = dir / "Kv9_0900_2026Dec12";
+        if (fs::exists(folder)) {
+            EXPECT_EQ(snapshot(folder), whole);
+        }
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find(".kelvo-new"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(RestoreSafety, AnArchiveAndItsHistoryEntryArriveTogether)
+{
+    const CMonth december = CMonth::of(26, 11);
+    int total = 0;
+    {
+        CTempFolder ref;
+        writeDataSet(ref, "Vanha katu 1");
+        CScriptedPrompter p;
+        fileops::resetCount();
+        ASSERT_EQ(archiveBeforeInitialising(ref.path(), december, kToday, p).outcome, CArchiveResult::Outcome::Written);
+        total = fileops::count();
+    }
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE("operation " + std::to_string(n));
+        CTempFolder dir;
+        writeDataSet(dir, "Vanha katu 1");
+        {
+            CScriptedPrompter p;
+            fileops::failAt(n, 0);
+            try {
+                archiveBeforeInitialising(dir.path(), december, kToday, p);
+            } catch (const fileops::CStopped&) {
+            }
+            fileops::clearFault();
+        }
+        ASSERT_TRUE(opensClean(dir.path()));
+        CBackupHistory h;
+        h.load(dir / "buhist.dat");
+        const bool recorded = h.entries()[0].path == (dir / "Roll" / "Kv9_11").string();
+        EXPECT_EQ(fs::exists(dir / "Roll" / "Kv9_11"), recorded);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restore sources that are not whole
+
+TEST_F(RestoreSafety, ASourceThatIsNotWholeOrNotPlainFilesIsRefusedBeforeAnythingChanges)
+{
+    CTempFolder dir;
+    makeFolder(dir);
+    const Snapshot before = snapshot(dir.path());
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage; // applied to a copy of the backup
+        const char* said;                            // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"a folder in xten7.dat's place", [](const fs::path& b) { fs::remove(b / "xten7.dat"); fs::create_directory(b / "xten7.dat"); }, "xten7.dat"},
+        {"a link in xten7.dat's place", [](const fs::path& b) { fs::remove(b / "xten7.dat"); fs::create_symlink("/etc/passwd", b / "xten7.dat"); }, "linkki"},
+        {"a file the manifest lists is missing", [](const fs::path& b) { fs::remove(b / "bkstudy.dat"); }, "bkstudy.dat"},
+        {"a file shorter than the manifest says", [](const fs::path& b) { fs::resize_file(b / "tcard.dat", 100); }, "tcard.dat"},
+        {"a file changed since the backup", [](const fs::path& b) { std::ofstream(b / "spneed.dat", std::ios::in | std::ios::out | std::ios::binary).write("X", 1); }, "luettelo"},
+        {"a manifest cut short", [](const fs::path& b) { fs::resize_file(b / "kelvo-manifest.txt", fs::file_size(b / "kelvo-manifest.txt") - 3); }, "luettelo"},
+        {"a main file of one gigabyte", [](const fs::path& b) {
+             fs::resize_file(b / "tdat9.bin", 1ull << 30);
+             fs::remove(b / "kelvo-manifest.txt");
+         }, "tdat9.bin"},
+        {"a main file that is not Kelvo's", [](const fs::path& b) {
+             std::vector<uint8_t> junk(816 * 3, 0x5A);
+             std::ofstream(b / "tdat9.bin", std::ios::binary).write(reinterpret_cast<const char*>(junk.data()), static_cast<std::streamsize>(junk.size()));
+             fs::remove(b / "kelvo-manifest.txt");
+         }, "ei ole Kelvon tietotiedosto"},
+        // Backups of earlier versions have no manifest: they must hold every file a save writes.
+        {"an old backup cut off before kelvo.ini", [](const fs::path& b) {
+             for (const char* f : {"kelvo-manifest.txt", "kelvo.ini", "ruxcfg.cfg", "bkstudy.dat", "tlt15.dat"})
+                 fs::remove(b / f);
+         }, "kelvo.ini"},
+        {"an old backup without the groups its persons are in", [](const fs::path& b) {
+             fs::remove(b / "kelvo-manifest.txt");
+             fs::remove(b / "bkstudy.dat");
+         }, "bkstudy.dat"},
+        {"an old backup with a file cut off by a copy", [](const fs::path& b) {
+             fs::remove(b / "kelvo-manifest.txt");
+             std::ofstream(b / ".tcard.dat.tmp123456") << "x";
+         }, "kesken"},
+        {"an old backup with a cut extension file", [](const fs::path& b) {
+             fs::remove(b / "kelvo-manifest.txt");
+             fs::resize_file(b / "xten7.dat", 300);
+         }, "xten7.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path copy = dest / "Kv9_1111_2026Dec12";
+        fs::remove_all(copy);
+        copyTree(backup, copy);
+        c.damage(copy);
+        CScriptedPrompter p;
+        p.passwords = {"x"};
+        auto doc = open(dir.path(), p);
+        const CRestoreResult r = restoreDataSet(*doc, copy, p);
+        EXPECT_EQ(r.outcome, CRestoreResult::Outcome::Failed);
+        EXPECT_NE(r.message.find(c.said), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("ennallaan"), std::string::npos) << r.message;
+        EXPECT_EQ(p.passwordPrompts, 0);
+        EXPECT_FALSE(r.changed);
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+    // A whole old backup (no manifest, nothing missing) still restores.
+    const fs::path old = dest / "Kv9_1112_2026Dec12";
+    copyTree(backup, old);
+    fs::remove(old / "kelvo-manifest.txt");
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    const CRestoreResult r = restoreDataSet(*doc, old, p);
+    EXPECT_TRUE(r.ok()) << r.message;
+}
+
+TEST_F(RestoreSafety, AnIncompleteUndoSetIsRefused)
+{
+    CTempFolder dir;
+    makeFolder(dir);
+    {
+        CScriptedPrompter p;
+        auto doc = open(dir.path(), p);
+        ASSERT_TRUE(restoreDataSet(*doc, backup, p).ok());
+    }
+    fs::remove(dir / "unrestore" / "tcard.dat");
+    const Snapshot before = snapshot(dir.path());
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    const CRestoreResult r = restoreDataSet(*doc, undoFolder(dir.path()), p);
+    EXPECT_EQ(r.outcome, CRestoreResult::Outcome::Failed);
+    EXPECT_NE(r.message.find("tcard.dat"), std::string::npos) << r.message;
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(RestoreSafety, AnInterruptedRestoreOfAnEarlierVersionIsRolledBackAtOpening)
+{
+    CTempFolder dir;
+    writeDataSet(dir, "Vanha katu 1");
+    const Snapshot before = dataSet(dir.path());
+    // As the earlier version left it when cut off in its swap: tdat9.bin and xten7.dat moved
+    // aside, the staged tdat9.bin moved in, xten7.dat's not yet.
+    fs::create_directories(dir / ".restore-staging/old");
+    fs::create_directories(dir / ".restore-staging/new");
+    fs::rename(dir / "tdat9.bin", dir / ".restore-staging/old/tdat9.bin");
+    fs::rename(dir / "xten7.dat", dir / ".restore-staging/old/xten7.dat");
+    dir.write("tdat9.bin", mainFile({diskHeader()}));
+    dir.write(".restore-staging/new/xten7.dat", std::vector<uint8_t>(192, 0));
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    EXPECT_TRUE(doc->lastRecovery().oldRestoreRolledBack);
+    EXPECT_EQ(dataSet(dir.path()), before);
+    EXPECT_FALSE(fs::exists(dir / ".restore-staging"));
+}
+
+TEST_F(RestoreSafety, InspectionSeesACommittedRestoreAsFinishedAndWritesNothing)
+{
+    CTempFolder dir;
+    makeFolder(dir);
+    const Snapshot before = snapshot(dir.path());
+    // The journal of a restore cut off right after its commit point.
+    dir.write(".restore.kelvo-new/new/tdat9.bin", mainFile({diskHeader(), CDiskRecord().fname("Ulla").lname("Ek").id(300).needbits(0x8000)}));
+    dir.write(".restore.kelvo-new/undo/kelvo-manifest.txt", bytesOf(manifestText({})));
+    const std::string journal = "KELVO-MOVES 1\nKIND restore\nWORK .restore.kelvo-new\n"
+                                "M tdat9.bin\t.restore.kelvo-new/undo/tdat9.bin\n"
+                                "M .restore.kelvo-new/new/tdat9.bin\ttdat9.bin\n"
+                                "M .restore.kelvo-new/undo\tunrestore\nEND 3\n";
+    dir.write(".kelvo-moves", bytesOf(journal));
+    const Snapshot interrupted = snapshot(dir.path());
+    {
+        CScriptedPrompter p;
+        CKelvoDoc doc(p, clock);
+        doc.setInspectOnly(true);
+        ASSERT_TRUE(doc.open(dir.path()));
+        ASSERT_EQ(doc.count(), 2);
+        EXPECT_EQ(doc.record(1).text(field::fname), "Ulla");
+        EXPECT_EQ(snapshot(dir.path()), interrupted);
+    }
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    EXPECT_TRUE(doc->lastRecovery().movesCompleted);
+    EXPECT_EQ(doc->record(1).text(field::fname), "Ulla");
+    EXPECT_EQ(dir.read("unrestore/tdat9.bin"), before.at("tdat9.bin"));
+    EXPECT_FALSE(fs::exists(dir / ".kelvo-moves"));
+    EXPECT_FALSE(fs::exists(dir / ".restore.kelvo-new"));
+}
