@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "people/status_dialog.hpp"
 #include "reports/lookback.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -13,8 +14,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr int kStatusNew = 2;
-constexpr int kStatusReactivated = 3;
 
 std::string monthName(int m) { return std::string(calendarMonthName(m)); }
 
