@@ -188,8 +188,13 @@ void CMainFrame::createMenus()
     for (int k = 1; k <= 6; ++k) {
         QAction* a = earlierMenu_->addAction(QString());
         connect(a, &QAction::triggered, this, [this, k] {
-            if (doc_.enterPreviousMonth(k) == CKelvoDoc::ViewResult::Entered)
-                view_->showMainMenu();
+            if (doc_.enterPreviousMonth(k) == CKelvoDoc::ViewResult::Entered) {
+                // A report on the screen is drawn again for the month now viewed.
+                if (view_->mode() == 2)
+                    view_->redrawReport();
+                else
+                    view_->showMainMenu();
+            }
             refreshState();
         });
     }
