@@ -8,6 +8,7 @@
 #include "people/households.hpp"
 #include "people/lifecycle.hpp"
 #include "people/pioneer_lists.hpp"
+#include "people/ui/publisher_dialogs.hpp"
 
 #include <QDialog>
 
@@ -56,6 +57,7 @@ private:
     QPushButton* delete_;
     QPushButton* edit_;
     bool syncing_ = false;
+    CEditorSession session_; // copy and paste between the persons edited from the list
 };
 
 // "Poismuuttaneet".
@@ -88,22 +90,29 @@ private:
     bool syncing_ = false;
 };
 
-// The reduced editor of an inactive or a deleted person.
-class CInactiveEditorDialog : public QDialog {
+// The reduced editor of an inactive or a deleted person: the publisher editor in its inactive or
+// deleted form, with the month and year of becoming inactive (or of the deletion).
+class CInactiveEditorDialog : public CPublisherEditorDialog {
     Q_OBJECT
 public:
     CInactiveEditorDialog(CKelvoDoc& doc, int index, QWidget* parent = nullptr);
+    CInactiveEditorDialog(CKelvoDoc& doc, CEditorSession& session, int index, QWidget* parent = nullptr);
     CInactiveEditor& model() { return model_; }
-    QLineEdit* field(CPublisherEditor::Text t) const { return texts_[static_cast<size_t>(t)]; }
     QComboBox* monthList() const { return month_; }
     QComboBox* yearList() const { return year_; }
+    QCheckBox* groupListMark() const { return mark_; }
+
+protected:
+    QWidget* buildExtra() override;
+    void okClicked() override;
+    bool saveForSideDialog() override;
 
 private:
-    CEditorSession session_;
+    CEditorSession ownSession_;
     CInactiveEditor model_;
-    std::array<QLineEdit*, 7> texts_{};
-    QComboBox* month_;
-    QComboBox* year_;
+    QComboBox* month_ = nullptr;
+    QComboBox* year_ = nullptr;
+    QCheckBox* mark_ = nullptr;
 };
 
 // "&Osa-aikaiset" and "Tie&nraivaajat".
@@ -146,6 +155,7 @@ public:
 private:
     void sync();
 
+    CKelvoDoc& doc_;
     CPioneerRequirementModel model_;
     QListWidget* list_;
     QCheckBox* print_;
@@ -241,21 +251,25 @@ private:
     QPushButton* stopShared_;
 };
 
-// "Valitse raamatuntutkisteluoppilas" and "Muokkaa raamatuntutkisteluoppilasta".
-class CStudentEditorDialog : public QDialog {
+// "Valitse raamatuntutkisteluoppilas" and "Muokkaa raamatuntutkisteluoppilasta": the publisher
+// editor in its Bible-student form, with the conductor.
+class CStudentEditorDialog : public CPublisherEditorDialog {
     Q_OBJECT
 public:
     CStudentEditorDialog(CKelvoDoc& doc, int index, QWidget* parent = nullptr);
     CStudentEditor& model() { return model_; }
-    QLineEdit* field(CPublisherEditor::Text t) const { return texts_[static_cast<size_t>(t)]; }
     QLabel* conductorLabel() const { return conductor_; }
 
+protected:
+    QWidget* buildExtra() override;
+    void okClicked() override;
+    void deleteClicked() override;
+    bool saveForSideDialog() override;
+
 private:
-    CKelvoDoc& doc_;
     CEditorSession session_;
     CStudentEditor model_;
-    std::array<QLineEdit*, 7> texts_{};
-    QLabel* conductor_;
+    QLabel* conductor_ = nullptr;
 };
 
 class CStudentListDialog : public QDialog {
