@@ -14,6 +14,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +138,68 @@ private slots:
             QCOMPARE(test::mnemonicClashes(d.get()), QStringList{});
             d->reject();
         }
+    }
+
+    void reducedEditorsShowTheirForms()
+    {
+        CDemo demo;
+        using B = CPublisherEditorDialog::Button;
+        using C = CPublisherEditor::Check;
+        using D = CPublisherEditor::Date;
+        const auto& students = demo.doc->listIndexes(kListBibleStudent);
+        const auto& inactive = demo.doc->listIndexes(kListInactive);
+        QVERIFY(!students.empty() && !inactive.empty());
+        {
+            CStudentEditorDialog dlg(*demo.doc, students.front());
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("Muokkaa raamatuntutkisteluoppilasta"));
+            QVERIFY(dlg.box(C::Female)->isVisible() && dlg.box(C::Deaf)->isVisible());
+            QVERIFY(!dlg.box(C::Elder)->isVisible() && !dlg.box(C::Anointed)->isVisible());
+            QVERIFY(!dlg.dateList(D::Birth, DatePart::Year)->isVisible());
+            QVERIFY(dlg.button(B::Group)->isVisible() && dlg.button(B::Contact)->isVisible());
+            QVERIFY(!dlg.button(B::Status)->isVisible() && !dlg.button(B::Next)->isVisible());
+            QVERIFY(dlg.conductorLabel()->text().startsWith(QStringLiteral("Raamatuntutkistelun johtaja: ")));
+            // Looking at the long name and leaving it with Esc changes nothing.
+            QTimer::singleShot(0, [] {
+                if (QWidget* w = QApplication::activeModalWidget())
+                    QTest::keyClick(w, Qt::Key_Escape);
+            });
+            dlg.button(B::LongName)->click();
+            QVERIFY(!demo.doc->modified());
+        }
+        {
+            CInactiveEditorDialog dlg(*demo.doc, inactive.front());
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+            QVERIFY(dlg.monthList()->isVisible() && dlg.groupListMark()->isVisible());
+            QVERIFY(dlg.field(CPublisherEditor::Text::Address)->isVisible());
+            QVERIFY(dlg.dateList(D::Birth, DatePart::Year)->isVisible());
+            QVERIFY(!dlg.box(C::Elder)->isVisible() && !dlg.button(B::Previous)->isVisible());
+            QVERIFY(!dlg.button(B::Delete)->isVisible() && !dlg.button(B::Appointments)->isVisible());
+        }
+    }
+
+    void pioneerHoursPrintTheChosenPioneersCards()
+    {
+        CDemo demo;
+        CPioneerRequirementDialog dlg(*demo.doc);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        if (dlg.list()->count() == 0)
+            QSKIP("no regular pioneer in this demo");
+        QVERIFY(!dlg.printButton()->isEnabled());
+        dlg.printChosenBox()->setChecked(true);
+        dlg.list()->item(0)->setCheckState(Qt::Checked);
+        QVERIFY(dlg.printButton()->isEnabled());
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a printer is installed: printing would really print");
+        demo.prompter.messages.clear();
+        dlg.printButton()->click();
+        QVERIFY(!demo.prompter.messages.empty());
+        QVERIFY(demo.prompter.messages.back().find("Kirjoitinta ei löydy") != std::string::npos);
     }
 
     void emergencyContactIsStoredAndKeptBySaveAll()

@@ -6,6 +6,14 @@
 #include "people/ui/people_time_dialogs.hpp"
 #include "reporting/ui/history_dialog.hpp"
 #include "reporting/ui/report_entry_dialog.hpp"
+#include "base/ui/qt_platform.hpp"
+#include "reports/ui/list_window_dialog.hpp"
+#include "reports/ui/record_card_dialog.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +70,15 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         entry.grab().save(out + QStringLiteral("/report-entry.png"));
         entry.reject();
+        // A late report from further back than the late list reaches: the warning says so.
+        CReportEntryDialog late(*f.doc, active.front(), f.qtPrompter, f.frame.get());
+        late.show();
+        late.changeMonthButton()->click();
+        late.monthList()->setCurrentRow((f.doc->reportMonthIndex() + 1) % 12);
+        late.monthOkButton()->click();
+        QApplication::processEvents();
+        late.grab().save(out + QStringLiteral("/report-entry-late.png"));
+        late.reject();
     }
 
     // The people-over-time dialogs on the same data.
@@ -94,6 +111,38 @@ int main(int argc, char** argv)
         { CStudentListDialog d(*f.doc, f.frame.get()); shoot(d, "students"); }
         { CHistoryDialog d(*f.doc, first, false, f.frame.get()); shoot(d, "history-person"); }
         { CHistoryDialog d(*f.doc, first, true, f.frame.get()); shoot(d, "history-totals"); }
+        // The publisher editor in each of its forms.
+        CEditorSession session;
+        { CPublisherEditorDialog d(*f.doc, session, first, f.frame.get()); shoot(d, "editor-publisher"); }
+        { CPublisherEditorDialog d(*f.doc, session, 0, f.frame.get()); shoot(d, "editor-adding"); }
+        for (const auto& [list, name] : {std::pair{kListBibleStudent, "editor-student"},
+                                         std::pair{kListInactive, "editor-inactive"},
+                                         std::pair{kListDeleted, "editor-deleted"}}) {
+            const auto& people = f.doc->listIndexes(list);
+            if (people.empty())
+                continue;
+            if (list == kListBibleStudent) {
+                CStudentEditorDialog d(*f.doc, people.front(), f.frame.get());
+                shoot(d, name);
+            } else {
+                CInactiveEditorDialog d(*f.doc, people.front(), f.frame.get());
+                shoot(d, name);
+            }
+        }
+        {
+            CRecordCardDialog d(*f.doc, f.qtPrompter, f.frame.get());
+            shoot(d, "record-card");
+        }
+        {
+            CRecordCardDialog d(*f.doc, f.qtPrompter, f.frame.get());
+            d.totalsBox()->setChecked(true);
+            d.sourceList()->setCurrentIndex(1);
+            shoot(d, "record-card-totals");
+        }
+        CQtMailer mailer;
+        CQtDialer dialer;
+        { CListWindowDialog d(*f.doc, f.qtPrompter, mailer, dialer, kLwInactive, f.frame.get()); shoot(d, "list-inactive"); }
+        { CListWindowDialog d(*f.doc, f.qtPrompter, mailer, dialer, kLwPrivileges, f.frame.get()); shoot(d, "list-privileges"); }
     }
     f.doc->close();
     return 0;

@@ -357,7 +357,7 @@ QWidget* CInactiveEditorDialog::buildExtra()
     year_ = combo(model_.yearEntries(), dateBox);
     setComboIndex(month_, model_.month());
     year_->setCurrentText(QString::number(model_.year()));
-    auto* ml = new QLabel(QStringLiteral("&Kuukausi"), dateBox);
+    auto* ml = new QLabel(QStringLiteral("K&uukausi"), dateBox);
     ml->setBuddy(month_);
     dh->addWidget(ml);
     dh->addWidget(month_);

@@ -151,6 +151,8 @@ public:
     CPioneerRequirementModel& model() { return model_; }
     QListWidget* list() const { return list_; }
     std::array<QLabel*, 3> lineLabels() const { return lines_; }
+    QCheckBox* printChosenBox() const { return print_; }
+    QPushButton* printButton() const { return printButton_; }
 
 private:
     void sync();
