@@ -7,11 +7,15 @@
 #include "reporting/ui/history_dialog.hpp"
 #include "reporting/ui/report_entry_dialog.hpp"
 #include "base/ui/qt_platform.hpp"
+#include "reports/ui/kelvo_view.hpp"
 #include "reports/ui/list_window_dialog.hpp"
 #include "reports/ui/record_card_dialog.hpp"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -143,6 +147,21 @@ int main(int argc, char** argv)
         CQtDialer dialer;
         { CListWindowDialog d(*f.doc, f.qtPrompter, mailer, dialer, kLwInactive, f.frame.get()); shoot(d, "list-inactive"); }
         { CListWindowDialog d(*f.doc, f.qtPrompter, mailer, dialer, kLwPrivileges, f.frame.get()); shoot(d, "list-privileges"); }
+    }
+    // A report on the screen, then the same report for the month before from its archive.
+    f.frame->view()->chooseReport(1);
+    QApplication::processEvents();
+    f.frame->grab().save(out + QStringLiteral("/report-now.png"));
+    for (QAction* a : f.frame->menuBar()->actions()) {
+        if (!a->menu() || a->text() != QStringLiteral("&Asetukset"))
+            continue;
+        for (QAction* sub : a->menu()->actions())
+            if (sub->menu() && sub->text() == QStringLiteral("Näytä aiemmat raportit") && !sub->menu()->actions().isEmpty()
+                && sub->menu()->actions().front()->isEnabled()) {
+                sub->menu()->actions().front()->trigger();
+                QApplication::processEvents();
+                f.frame->grab().save(out + QStringLiteral("/report-previous-month.png"));
+            }
     }
     f.doc->close();
     return 0;
