@@ -310,7 +310,11 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::Moved: openMoved(this, doc_, prompter_); break;
     case Cmd::AuxPioneers: openAuxPioneers(this, doc_, prompter_); break;
     case Cmd::Pioneers: openPioneers(this, doc_, prompter_); break;
-    case Cmd::PioneerHours: openPioneerHours(this, doc_, prompter_); break;
+    case Cmd::PioneerHours:
+        openPioneerHours(this, doc_, prompter_, [this](QWidget* parent, const std::vector<int>& records) {
+            return printRecordCards(parent, doc_, prompter_, records, CCardOptions{}, true, QStringLiteral("Pub Records"));
+        });
+        break;
     case Cmd::Students: openStudents(this, doc_, prompter_); break;
     case Cmd::History: openHistoryEditor(this, doc_, prompter_); break;
     case Cmd::Print: view_->print(); break;

@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QComboBox>
 #include <QLabel>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -185,21 +184,26 @@ private slots:
     void pioneerHoursPrintTheChosenPioneersCards()
     {
         CDemo demo;
-        CPioneerRequirementDialog dlg(*demo.doc);
+        std::vector<int> printed;
+        CPioneerRequirementDialog dlg(*demo.doc, nullptr, [&](QWidget*, const std::vector<int>& records) {
+            printed = records;
+            return true;
+        });
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        if (dlg.list()->count() == 0)
-            QSKIP("no regular pioneer in this demo");
+        if (dlg.list()->count() < 2)
+            QSKIP("too few regular pioneers in this demo");
         QVERIFY(!dlg.printButton()->isEnabled());
+        QVERIFY(!dlg.printButton()->toolTip().isEmpty());
         dlg.printChosenBox()->setChecked(true);
-        dlg.list()->item(0)->setCheckState(Qt::Checked);
-        QVERIFY(dlg.printButton()->isEnabled());
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("a printer is installed: printing would really print");
-        demo.prompter.messages.clear();
+        QVERIFY(dlg.printButton()->isEnabled()); // the selected pioneer, while none is ticked
+        dlg.list()->item(1)->setCheckState(Qt::Checked);
         dlg.printButton()->click();
-        QVERIFY(!demo.prompter.messages.empty());
-        QVERIFY(demo.prompter.messages.back().find("Kirjoitinta ei löydy") != std::string::npos);
+        QCOMPARE(printed, std::vector<int>{dlg.model().pioneers()[1]});
+        // Without the reports' printing there is no print button.
+        CPioneerRequirementDialog plain(*demo.doc);
+        plain.show();
+        QVERIFY(!plain.printButton()->isVisible());
     }
 
     void emergencyContactIsStoredAndKeptBySaveAll()

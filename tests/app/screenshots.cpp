@@ -100,7 +100,11 @@ int main(int argc, char** argv)
         { CInactiveDialog d(*f.doc, CInactiveDialogModel::Mode::Deleted, f.frame.get()); shoot(d, "deleted"); }
         { CMovedDialog d(*f.doc, f.frame.get()); shoot(d, "moved"); }
         { CPioneerListDialog d(*f.doc, PioneerKind::Auxiliary, f.frame.get()); shoot(d, "aux-pioneers"); }
-        { CPioneerRequirementDialog d(*f.doc, f.frame.get()); shoot(d, "pioneer-requirement"); }
+        {
+            CPioneerRequirementDialog d(*f.doc, f.frame.get(), [](QWidget*, const std::vector<int>&) { return true; });
+            d.printChosenBox()->setChecked(true);
+            shoot(d, "pioneer-requirement");
+        }
         {
             CAppointmentsModel::CInput in;
             in.id = r.id();

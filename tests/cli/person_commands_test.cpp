@@ -199,3 +199,17 @@ TEST_F(PersonCommands, StudentsGetTheEditorsFieldsOfTheirForm)
     EXPECT_EQ(viaPerson.status, 2);
     EXPECT_NE(viaPerson.err.find("not part of this person's editor"), std::string::npos) << viaPerson.err;
 }
+
+TEST_F(PersonCommands, TheTotalsCardFromTheRecordsAndTheStoredTotals)
+{
+    ASSERT_EQ(cli({"person", "add", "--fname", "Matti", "--lname", "Virtanen"}).status, 0);
+    const CliRun card = cli({"card", "--totals", "--category", "publishers", "--source", "sent"});
+    ASSERT_EQ(card.status, 0) << card.err;
+    const Json j = card.json();
+    EXPECT_EQ(j["title"], "SEURAKUNNAN SUMMAT");
+    EXPECT_EQ(j["category"], "Julistajat");
+    EXPECT_EQ(j["source"], "Beteliin lähetettävä raportti");
+    EXPECT_EQ(j["grids"].size(), 2u);
+    EXPECT_EQ(cli({"card", "--totals", "--id", "100"}).status, 2);
+    EXPECT_EQ(cli({"card"}).status, 2);
+}

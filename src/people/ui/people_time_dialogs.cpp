@@ -4,7 +4,6 @@
 #include "people/people_strings.hpp"
 #include "people/people_time_strings.hpp"
 #include "people/ui/people_widgets.hpp"
-#include "reports/ui/record_card_dialog.hpp"
 #include "people/ui/publisher_dialogs.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -486,8 +485,8 @@ void CPioneerListDialog::sync()
 // ---------------------------------------------------------------------------------------------
 // Hour requirement
 
-CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc), model_(doc)
+CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent, PrintCards print)
+    : QDialog(parent), printCards_(std::move(print)), model_(doc)
 {
     setObjectName(QStringLiteral("publisher-pioneer-hours"));
     setWindowTitle(qs(model_.title()));
@@ -517,7 +516,7 @@ CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* pa
     layout->addLayout(right, 1);
     list_->setVisible(model_.listVisible());
     print_->setVisible(model_.listVisible());
-    printButton_->setVisible(model_.listVisible());
+    printButton_->setVisible(model_.listVisible() && printCards_);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int r) {
         model_.select(r);
         sync();
@@ -527,11 +526,9 @@ CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* pa
         sync();
     });
     connect(printButton_, &QPushButton::clicked, this, [this] {
-        if (!model_.printEnabled())
-            return;
         // The pioneers' record cards of the service year: their months, hours and totals.
-        printRecordCards(this, doc_, doc_.prompter(), model_.printTargets(), CCardOptions{}, true,
-                         QStringLiteral("Pub Records"));
+        if (model_.printEnabled() && printCards_)
+            printCards_(this, model_.printTargets());
     });
     connect(print_, &QCheckBox::toggled, this, [this](bool on) {
         model_.setPrintChosen(on);

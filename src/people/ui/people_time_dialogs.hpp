@@ -13,6 +13,8 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -147,7 +149,10 @@ private:
 class CPioneerRequirementDialog : public QDialog {
     Q_OBJECT
 public:
-    CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent = nullptr);
+    // print: prints the chosen pioneers' record cards (the reports' printing, given by the caller);
+    // without it there is no print button.
+    using PrintCards = std::function<bool(QWidget* parent, const std::vector<int>& records)>;
+    CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent = nullptr, PrintCards print = {});
     CPioneerRequirementModel& model() { return model_; }
     QListWidget* list() const { return list_; }
     std::array<QLabel*, 3> lineLabels() const { return lines_; }
@@ -157,7 +162,7 @@ public:
 private:
     void sync();
 
-    CKelvoDoc& doc_;
+    PrintCards printCards_;
     CPioneerRequirementModel model_;
     QListWidget* list_;
     QCheckBox* print_;
