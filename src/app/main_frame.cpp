@@ -188,8 +188,13 @@ void CMainFrame::createMenus()
     for (int k = 1; k <= 6; ++k) {
         QAction* a = earlierMenu_->addAction(QString());
         connect(a, &QAction::triggered, this, [this, k] {
-            if (doc_.enterPreviousMonth(k) == CKelvoDoc::ViewResult::Entered)
-                view_->showMainMenu();
+            if (doc_.enterPreviousMonth(k) == CKelvoDoc::ViewResult::Entered) {
+                // A report on the screen is drawn again for the month now viewed.
+                if (view_->mode() == 2)
+                    view_->redrawReport();
+                else
+                    view_->showMainMenu();
+            }
             refreshState();
         });
     }
@@ -305,7 +310,11 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::Moved: openMoved(this, doc_, prompter_); break;
     case Cmd::AuxPioneers: openAuxPioneers(this, doc_, prompter_); break;
     case Cmd::Pioneers: openPioneers(this, doc_, prompter_); break;
-    case Cmd::PioneerHours: openPioneerHours(this, doc_, prompter_); break;
+    case Cmd::PioneerHours:
+        openPioneerHours(this, doc_, prompter_, [this](QWidget* parent, const std::vector<int>& records) {
+            return printRecordCards(parent, doc_, prompter_, records, CCardOptions{}, true, QStringLiteral("Pub Records"));
+        });
+        break;
     case Cmd::Students: openStudents(this, doc_, prompter_); break;
     case Cmd::History: openHistoryEditor(this, doc_, prompter_); break;
     case Cmd::Print: view_->print(); break;

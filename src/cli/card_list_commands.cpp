@@ -1,5 +1,6 @@
-// kelvo-cli: card — one publisher record card laid out at 300 x 300 dpi as its display list
-// (--pdf also writes it through the QPainter canvas); list — the list window's selections.
+// kelvo-cli: card — one publisher record card, or with --totals the congregation's totals card,
+// laid out at 300 x 300 dpi as its display list (--pdf also writes it through the QPainter
+// canvas); list — the list window's selections.
 #include "cli/commands.hpp"
 
 #include "base/codec.hpp"
@@ -22,6 +23,9 @@ struct CCardCliOptions {
     bool previous = false;
     std::string paper = "letter";
     std::string pdf;
+    bool totals = false;
+    std::string category = "all";
+    std::string source = "records";
 };
 
 struct CListCliOptions {
@@ -38,10 +42,20 @@ int fail(CCommandContext& ctx, const std::string& what)
 
 int runCard(CCommandContext& ctx, const CCardCliOptions& o)
 {
-    const int record = o.id > 9 ? ctx.doc.indexOfId(static_cast<uint16_t>(o.id)) : 0;
-    if (record <= 0)
+    const int record = o.totals ? 0 : o.id > 9 ? ctx.doc.indexOfId(static_cast<uint16_t>(o.id)) : 0;
+    if (!o.totals && o.id == 0)
+        return fail(ctx, "card wants --id ID, or --totals for the congregation's totals");
+    if (!o.totals && record <= 0)
         return fail(ctx, "no person with id " + std::to_string(o.id));
+    if (o.totals && o.id != 0)
+        return fail(ctx, "--totals is the congregation's card: no --id with it");
     CCardOptions options;
+    options.totals = o.totals;
+    options.totalsCategory = o.category == "publishers"  ? SummaryCategory::Publishers
+                             : o.category == "auxiliary" ? SummaryCategory::Auxiliary
+                             : o.category == "regular"   ? SummaryCategory::Regular
+                                                         : SummaryCategory::All;
+    options.totalsSource = o.source == "sent" ? SummarySource::History : SummarySource::Records;
     options.view = o.view == "six" ? CardView::LastSix
                    : (o.view == "twelve" || o.view == "twentyfour") ? CardView::LastTwelve
                                                                     : CardView::ServiceYear;
@@ -54,8 +68,13 @@ int runCard(CCommandContext& ctx, const CCardCliOptions& o)
     drawRecordCard(canvas, ctx.doc, record, options);
 
     Json out;
-    out["id"] = o.id;
-    out["name"] = cp1252ToUtf8(ctx.doc.displayName(record));
+    if (o.totals) {
+        out["category"] = summaryCategoryNames()[static_cast<size_t>(options.totalsCategory)];
+        out["source"] = summarySourceNames()[static_cast<size_t>(options.totalsSource)];
+    } else {
+        out["id"] = o.id;
+        out["name"] = cp1252ToUtf8(ctx.doc.displayName(record));
+    }
     out["title"] = cardTitle(options);
     Json grids = Json::array();
     for (const CCardGrid& g : cardGrids(ctx.doc, record, options)) {
@@ -147,8 +166,15 @@ int runList(CCommandContext& ctx, const CListCliOptions& o)
 void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out)
 {
     auto c = std::make_shared<CCardCliOptions>();
-    auto* card = app.add_subcommand("card", "Lay out one publisher record card at 300 x 300 dpi and print its display list");
-    card->add_option("--id", c->id, "The person's id")->required();
+    auto* card = app.add_subcommand(
+        "card", "Lay out one publisher record card (or the totals card) at 300 x 300 dpi and print its display list");
+    card->add_option("--id", c->id, "The person's id");
+    card->add_flag("--totals", c->totals, "\"Summat\": the congregation's totals instead of a person's card");
+    card->add_option("--category", c->category, "With --totals: all (default), publishers, auxiliary or regular")
+        ->check(CLI::IsMember({"all", "publishers", "auxiliary", "regular"}));
+    card->add_option("--source", c->source,
+                     "With --totals: records (from the records now, default) or sent (the stored totals)")
+        ->check(CLI::IsMember({"records", "sent"}));
     card->add_option("--view", c->view, "service-year (default), six, twelve or twentyfour")
         ->check(CLI::IsMember({"service-year", "six", "twelve", "twentyfour"}));
     card->add_flag("--previous", c->previous, "With one service year a page: the previous service year");

@@ -1,13 +1,12 @@
 // kelvo-cli: people over time. person inactivate|reactivate|move-away|undo-move|restore|
 // delete-temporarily, history set|totals, pioneer add|remove|requirement, appointment set|remove,
-// household add|remove, emergency set, specneed set, student add|edit. Each runs the rules the
+// household add|remove, emergency set, specneed set. Each runs the rules the
 // dialogs run, saves as the save command does and prints what it changed as dump prints it.
 #include "cli/commands.hpp"
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "people/appointments_rules.hpp"
-#include "people/bible_students.hpp"
 #include "people/emergency_contacts.hpp"
 #include "people/households.hpp"
 #include "people/lifecycle.hpp"
@@ -45,10 +44,8 @@ struct Options {
     std::optional<std::string> contact, info, home, mobile, work, text;
     bool jw = false, noJw = false, clear = false;
     std::optional<int> shareWith;
-    // student
-    std::optional<std::string> fname, lname, addr, phone, email;
-    std::optional<int> conductorId;
-    bool noConductor = false;
+    // the extended data
+    std::optional<std::string> fname;
 };
 
 size_t mark(CCommandContext& ctx) { return ctx.prompter.messages.size(); }
@@ -566,47 +563,6 @@ int specneedSet(CCommandContext& ctx, const Options& o)
     return finish(ctx, from, out);
 }
 
-// --- students ---
-
-int studentSave(CCommandContext& ctx, const Options& o, bool add)
-{
-    const size_t from = mark(ctx);
-    std::string error;
-    int index = 0;
-    if (!add) {
-        index = personIndex(ctx, o.id, error, {kListBibleStudent});
-        if (!index)
-            return fail(ctx, from, error);
-    } else if (!o.lname) {
-        return fail(ctx, from, "--lname is required");
-    }
-    if (add && refuseWhenFull(ctx.doc))
-        return fail(ctx, from);
-    CEditorSession session;
-    CStudentEditor ed(ctx.doc, session, index);
-    using T = CPublisherEditor::Text;
-    const std::pair<const std::optional<std::string>*, T> texts[] = {
-        {&o.fname, T::FirstName}, {&o.lname, T::LastName}, {&o.addr, T::Address}, {&o.phone, T::Phone},
-        {&o.email, T::Email}};
-    for (const auto& [v, t] : texts)
-        if (*v)
-            ed.editor().setText(t, **v);
-    if (o.conductorId) {
-        const int c = personIndex(ctx, *o.conductorId, error, {kListActive});
-        if (!c)
-            return fail(ctx, from, "--conductor-id: " + error);
-        ed.chooseConductor(c);
-    }
-    if (o.noConductor)
-        ed.clearConductor();
-    if (!ed.ok())
-        return fail(ctx, from, "nothing was saved");
-    const int i = ctx.doc.indexOfId(ed.editor().id());
-    Json j = personJson(ctx.doc, i);
-    j["conductor"] = cp1252ToUtf8(conductorOf(ctx.doc.record(i)));
-    return finish(ctx, from, j);
-}
-
 } // namespace
 
 void registerLifecycleCommands(CLI::App& app, std::vector<CCommand>& out)
@@ -776,24 +732,6 @@ void registerLifecycleCommands(CLI::App& app, std::vector<CCommand>& out)
         s->add_option("--long-name", o->fname, "Long name (at most 64 characters)");
         s->add_option("--other-contact", o->info, "Other contact (at most 71 characters)");
         add(s, [o](CCommandContext& c) { return specneedSet(c, *o); });
-    }
-
-    CLI::App* student = subcommandOf(app, "student", "Bible students");
-    student->require_subcommand(1);
-    for (bool adding : {true, false}) {
-        auto* s = student->add_subcommand(adding ? "add" : "edit",
-                                          adding ? "Add a Bible student (ids from 2000); prints the student"
-                                                 : "Change a Bible student; prints the student");
-        if (!adding)
-            idOption(s);
-        s->add_option("--fname", o->fname, "First name");
-        s->add_option("--lname", o->lname, "Last name (at least 2 characters)");
-        s->add_option("--addr", o->addr, "Address");
-        s->add_option("--phone", o->phone, "Home phone");
-        s->add_option("--email", o->email, "E-mail");
-        auto* c = s->add_option("--conductor-id", o->conductorId, "The active publisher who conducts the study");
-        s->add_flag("--no-conductor", o->noConductor, "Clear the conductor")->excludes(c);
-        add(s, [o, adding](CCommandContext& ctx) { return studentSave(ctx, *o, adding); });
     }
 }
 

@@ -117,8 +117,12 @@ int runEnter(CCommandContext& ctx, const CEnterOptions& o)
         entry.leaveRemarkField();
         entry.ok(); // the first OK after the remark field ends the remark step
     }
-    if (entry.ok() == CReportEntry::OkResult::Refused)
+    const CReportEntry::OkResult result = entry.ok();
+    if (result == CReportEntry::OkResult::Refused)
         return fail(ctx, "the report was refused; nothing was stored", before);
+    // What the dialog's warning box says of a late report that is not counted.
+    if (result == CReportEntry::OkResult::Stored && entry.late() && entry.notAdded())
+        ctx.prompter.messages.push_back(entry.warningText());
     const int status = finish(ctx);
     if (status == 0 && !entry.remarkStored())
         return fail(ctx, "the remark could not be stored (the rest of the report was)", before);

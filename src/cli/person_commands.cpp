@@ -1,8 +1,10 @@
-// person add|edit|delete and group set: the publisher editor's and the group editor's rules,
-// driven from options, for automation and for setting up data sets from scripts.
+// person add|edit|delete, student add|edit and group set: the publisher editor's (in its
+// publisher and Bible-student forms) and the group editor's rules, driven from options, for
+// automation and for setting up data sets from scripts.
 #include "cli/commands.hpp"
 
 #include "base/codec.hpp"
+#include "people/bible_students.hpp"
 #include "people/group_dialogs.hpp"
 #include "store/group_rules.hpp"
 #include "people/list_moves.hpp"
@@ -22,6 +24,7 @@ namespace {
 using Text = CPublisherEditor::Text;
 using Check = CPublisherEditor::Check;
 using Date = CPublisherEditor::Date;
+using Form = CPublisherEditor::Form;
 
 // A switch with an on and an off flag (--deaf / --no-deaf); neither leaves the value alone.
 struct Switch {
@@ -53,6 +56,9 @@ struct PersonOptions {
     std::optional<int> inactiveMonth, inactiveYear;
     bool temporary = false;
     std::optional<int> month, year;
+    // Bible students
+    std::optional<int> conductorId;
+    bool noConductor = false;
 };
 
 struct GroupOptions {
@@ -71,19 +77,35 @@ void addSwitch(CLI::App* sub, const std::string& name, Switch& s, const std::str
     on->excludes(off);
 }
 
-void addPersonFields(CLI::App* sub, PersonOptions& o)
+// The options of the editor's fields; a Bible student's form has no dates of birth and baptism,
+// privileges, pioneering, anointed mark or status.
+void addPersonFields(CLI::App* sub, PersonOptions& o, Form form = Form::Publisher)
 {
+    const bool student = form == Form::Student;
     const std::pair<Text, const char*> texts[] = {
         {Text::FirstName, "--fname"}, {Text::LastName, "--lname"}, {Text::Address, "--addr"},
         {Text::Phone, "--phone"},     {Text::Mobile, "--mobile"},  {Text::Work, "--work"},
         {Text::Email, "--email"}};
     for (const auto& [t, name] : texts)
         sub->add_option(name, o.texts[t], CPublisherEditor::label(t) + " (UTF-8)");
-    sub->add_option("--birth", o.birth, "Birth date YYYY-MM-DD (empty: none)");
-    sub->add_option("--baptism", o.baptism, "Baptism date YYYY-MM-DD (empty: none)");
+    if (!student) {
+        sub->add_option("--birth", o.birth, "Birth date YYYY-MM-DD (empty: none)");
+        sub->add_option("--baptism", o.baptism, "Baptism date YYYY-MM-DD (empty: none)");
+    }
     auto* male = sub->add_flag("--male", o.male, "Male");
     auto* female = sub->add_flag("--female", o.female, "Female");
     male->excludes(female);
+    addSwitch(sub, "head", o.head, "Head of family");
+    addSwitch(sub, "deaf", o.deaf, "Deaf");
+    addSwitch(sub, "blind", o.blind, "Blind");
+    addSwitch(sub, "prison", o.prison, "In prison");
+    addSwitch(sub, "other-group", o.otherGroup, "Member of the other publisher group");
+    sub->add_option("--household", o.household, "Id of the head of the household (0: none)");
+    sub->add_option("--group", o.group, "Field service group 1-20 (0: none)")->check(CLI::Range(0, kGroupCount));
+    auto* consent = sub->add_option("--consent", o.consent, "Consent to the processing of personal data, YYYY-MM-DD");
+    sub->add_flag("--no-consent", o.noConsent, "Withdraw the consent")->excludes(consent);
+    if (student)
+        return;
     auto* elder = sub->add_flag("--elder", o.elder, "Elder");
     auto* servant = sub->add_flag("--servant", o.servant, "Ministerial servant");
     auto* brother = sub->add_flag("--baptized-brother", o.brother, "Baptized brother");
@@ -96,15 +118,6 @@ void addPersonFields(CLI::App* sub, PersonOptions& o)
                     "Pioneer in the report month: none|regular|special|continuous|auxiliary")
         ->check(CLI::IsMember({"none", "regular", "special", "continuous", "auxiliary"}));
     addSwitch(sub, "anointed", o.anointed, "Anointed");
-    addSwitch(sub, "head", o.head, "Head of family");
-    addSwitch(sub, "deaf", o.deaf, "Deaf");
-    addSwitch(sub, "blind", o.blind, "Blind");
-    addSwitch(sub, "prison", o.prison, "In prison");
-    addSwitch(sub, "other-group", o.otherGroup, "Member of the other publisher group");
-    sub->add_option("--household", o.household, "Id of the head of the household (0: none)");
-    sub->add_option("--group", o.group, "Field service group 1-20 (0: none)")->check(CLI::Range(0, kGroupCount));
-    auto* consent = sub->add_option("--consent", o.consent, "Consent to the processing of personal data, YYYY-MM-DD");
-    sub->add_flag("--no-consent", o.noConsent, "Withdraw the consent")->excludes(consent);
     sub->add_option("--status", o.status, "new|regular|irregular|reactivated|clear")
         ->check(CLI::IsMember({"new", "regular", "irregular", "reactivated", "clear"}));
     sub->add_option("--status-month", o.statusMonth, "Month 1-12 of the status")->check(CLI::Range(1, 12));
@@ -124,6 +137,12 @@ int fail(CCommandContext& ctx, size_t from, const std::string& message = {})
     if (!message.empty())
         ctx.err << "kelvo-cli: " << message << "\n";
     return 2;
+}
+
+std::string listName(uint8_t list)
+{
+    static const char* kNames[] = {"active", "inactive", "Bible student", "moved away", "deleted", "circuit overseer"};
+    return std::string(list <= 5 ? kNames[list] : "unknown") + " list";
 }
 
 int indexOfPerson(const CKelvoDoc& doc, int id)
@@ -189,6 +208,28 @@ bool applyStatus(CKelvoDoc& doc, CPublisherEditor& ed, const PersonOptions& o, s
 // Puts the options into the editor the way the user would fill in the dialog.
 bool fillEditor(CKelvoDoc& doc, CPublisherEditor& ed, const PersonOptions& o, std::string& error)
 {
+    // What this person's form of the editor does not show is not set from here either.
+    const struct {
+        bool given;
+        bool shown;
+        const char* what;
+    } parts[] = {
+        {o.birth || o.baptism, ed.dateVisible(Date::Birth), "--birth and --baptism"},
+        {o.elder || o.servant || o.brother || o.privilege, ed.visible(Check::Elder), "a privilege"},
+        {o.pioneer.has_value(), ed.visible(Check::RegularPioneer), "--pioneer"},
+        {o.anointed.value().has_value(), ed.visible(Check::Anointed), "--anointed"},
+        {o.head.value().has_value(), ed.visible(Check::Head), "--head"},
+        {o.deaf.value() || o.blind.value() || o.prison.value(), ed.visible(Check::Deaf), "the special needs"},
+        {o.group.has_value(), ed.controlVisible(CPublisherEditor::Control::Group), "--group"},
+        {o.household.has_value(), ed.controlVisible(CPublisherEditor::Control::Group), "--household"},
+        {o.status.has_value(), ed.controlVisible(CPublisherEditor::Control::Status), "--status"},
+    };
+    for (const auto& p : parts) {
+        if (p.given && !p.shown) {
+            error = std::string(p.what) + " is not part of this person's editor (" + listName(ed.copy().list()) + ")";
+            return false;
+        }
+    }
     for (const auto& [t, value] : o.texts)
         if (value)
             ed.setText(t, *value);
@@ -288,6 +329,47 @@ void applyAuxiliary(CKelvoDoc& doc, int index, const PersonOptions& o)
     if (kind == 0)
         r.setU8(field::flags, static_cast<uint8_t>(r.u8(field::flags) & ~0x08));
     doc.setModified();
+}
+
+int studentSave(CCommandContext& ctx, const PersonOptions& o, bool adding)
+{
+    const size_t from = ctx.prompter.messages.size();
+    CKelvoDoc& doc = ctx.doc;
+    int index = 0;
+    if (adding) {
+        if (!o.texts.at(Text::LastName))
+            return fail(ctx, from, "--lname is required");
+        if (refuseWhenFull(doc))
+            return fail(ctx, from);
+    } else {
+        index = indexOfPerson(doc, o.id);
+        if (index == 0 || doc.record(index).list() != kListBibleStudent)
+            return fail(ctx, from, "no Bible student has the id " + std::to_string(o.id));
+    }
+    CEditorSession session;
+    CStudentEditor st(doc, session, index);
+    std::string error;
+    if (!fillEditor(doc, st.editor(), o, error))
+        return fail(ctx, from, error);
+    if (o.conductorId) {
+        const int c = indexOfPerson(doc, *o.conductorId);
+        if (c == 0 || doc.record(c).list() != kListActive)
+            return fail(ctx, from, "--conductor-id: no active publisher has the id " + std::to_string(*o.conductorId));
+        st.chooseConductor(c);
+    }
+    if (o.noConductor)
+        st.clearConductor();
+    if (!st.ok())
+        return fail(ctx, from, "nothing was saved");
+    const int status = saveOrFail(ctx);
+    if (status != 0)
+        return status;
+    printMessages(ctx, from);
+    const int i = indexOfPerson(doc, st.editor().id());
+    Json j = personJson(doc, i);
+    j["conductor"] = cp1252ToUtf8(conductorOf(doc.record(i)));
+    printJson(ctx.out, j);
+    return 0;
 }
 
 std::string saveProblem(CPublisherEditor::SaveResult r)
@@ -498,6 +580,20 @@ void registerPersonCommands(CLI::App& app, std::vector<CCommand>& out)
     del->add_option("--year", person->year, "With --temporary: deletion year (default: the report year)");
 
     out.push_back({add, [person](CCommandContext& ctx) { return personAdd(ctx, *person); }});
+
+    auto* studentCmd = app.add_subcommand("student", "Bible students (the editor's Bible-student form)");
+    studentCmd->require_subcommand(1);
+    for (bool adding : {true, false}) {
+        auto* s = studentCmd->add_subcommand(adding ? "add" : "edit",
+                                             adding ? "Add a Bible student (ids from 2000); prints the student"
+                                                    : "Change a Bible student; prints the student");
+        if (!adding)
+            s->add_option("--id", person->id, "Id of the Bible student")->required();
+        addPersonFields(s, *person, Form::Student);
+        auto* c = s->add_option("--conductor-id", person->conductorId, "The active publisher who conducts the study");
+        s->add_flag("--no-conductor", person->noConductor, "Clear the conductor")->excludes(c);
+        out.push_back({s, [person, adding](CCommandContext& ctx) { return studentSave(ctx, *person, adding); }});
+    }
     out.push_back({edit, [person](CCommandContext& ctx) { return personEdit(ctx, *person); }});
     out.push_back({del, [person](CCommandContext& ctx) { return personDelete(ctx, *person); }});
 

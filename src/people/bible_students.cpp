@@ -72,6 +72,14 @@ CStudentEditor::CStudentEditor(CKelvoDoc& doc, CEditorSession& session, int inde
 {
     if (index > 0 && index < doc.count())
         conductor_ = conductorOf(doc.record(index));
+    loadedConductor_ = conductor_;
+}
+
+bool CStudentEditor::saveForSideDialog()
+{
+    if (!editor_.addingForm() && !changed())
+        return true;
+    return ok();
 }
 
 std::string CStudentEditor::title() const { return std::string(txt::kStudentEditorTitle); }
@@ -110,6 +118,7 @@ bool CStudentEditor::ok()
         setConductor(doc_.record(i), conductor_);
         doc_.setModified();
     }
+    loadedConductor_ = conductor_;
     return true;
 }
 

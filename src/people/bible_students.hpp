@@ -44,7 +44,11 @@ public:
     std::string title() const;
     CPublisherEditor& editor() { return editor_; }
     bool adding() const { return editor_.adding(); }
-    bool deleteVisible() const { return !adding(); }
+    bool deleteVisible() const { return editor_.deleteVisible(); }
+    // Something differs from what was loaded (the conductor too).
+    bool changed() const { return editor_.changed() || conductor_ != loadedConductor_; }
+    // Before a side dialog: saves as OK does when there is something to save.
+    bool saveForSideDialog();
 
     std::string conductor() const; // UTF-8
     std::string conductorLabel() const;
@@ -63,6 +67,7 @@ private:
     CKelvoDoc& doc_;
     CPublisherEditor editor_;
     std::string conductor_; // CP1252
+    std::string loadedConductor_;
 };
 
 } // namespace kelvo

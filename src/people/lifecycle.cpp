@@ -590,6 +590,21 @@ CInactiveEditor::CInactiveEditor(CKelvoDoc& doc, CEditorSession& session, int in
     if (year_ < kPickerFirstYear || year_ > doc.reportMonth().year())
         year_ = doc.reportMonth().year();
     mark_ = r.u8(field::flags) & kFlagListMark;
+    loadedMonth_ = month_;
+    loadedYear_ = year_;
+    loadedMark_ = mark_;
+}
+
+bool CInactiveEditor::changed() const
+{
+    return editor_.changed() || month_ != loadedMonth_ || year_ != loadedYear_ || mark_ != loadedMark_;
+}
+
+bool CInactiveEditor::saveForSideDialog()
+{
+    if (!changed())
+        return true;
+    return save() == CPublisherEditor::SaveResult::Saved;
 }
 
 std::string CInactiveEditor::dateTitle() const
@@ -657,6 +672,9 @@ CPublisherEditor::SaveResult CInactiveEditor::save()
         r.setU8(field::statusyear, yearToByte(year));
     }
     doc_.setModified();
+    loadedMonth_ = month_;
+    loadedYear_ = year_;
+    loadedMark_ = mark_;
     return result;
 }
 

@@ -170,6 +170,10 @@ public:
     void setGroupListMark(bool on) { mark_ = on; }
     // OK: saves the editor's fields and the month and year.
     CPublisherEditor::SaveResult save();
+    // Something differs from what was loaded (the month, year and mark too).
+    bool changed() const;
+    // Before a side dialog: saves as OK does when there is something to save.
+    bool saveForSideDialog();
 
 private:
     CKelvoDoc& doc_;
@@ -178,6 +182,8 @@ private:
     int month_ = 0;
     int year_ = 0;
     bool mark_ = false;
+    int loadedMonth_ = 0, loadedYear_ = 0;
+    bool loadedMark_ = false;
 };
 
 } // namespace kelvo

@@ -58,6 +58,8 @@ inline constexpr S kPioneerFrom = "Tienraivaaja alusta %1";
 inline constexpr S kMissingTotal = "Tunteja puuttuu yhteensä ( %1 ) = ";
 inline constexpr S kMissingAverage = "Tunteja puuttuu keskim ( %1 ) = ";
 inline constexpr S kPrintChosen = "Tulosta valitut raportit";
+inline constexpr S kPrintHint =
+    "Rastita \"Tulosta valitut raportit\" ja listasta tienraivaajat, joiden julistajakortit tulostetaan.";
 inline constexpr S kServiceYearLine = "%s : %d";
 inline constexpr S kCurrentServiceYear = "Kuluva palvelusvuosi";
 

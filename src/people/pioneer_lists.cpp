@@ -270,6 +270,21 @@ std::vector<int> CPioneerRequirementModel::chosenIndexes() const
     return out;
 }
 
+std::vector<int> CPioneerRequirementModel::printTargets() const
+{
+    std::vector<int> out = chosenIndexes();
+    if (out.empty() && selectedIndex() != 0)
+        out.push_back(selectedIndex());
+    return out;
+}
+
+std::string CPioneerRequirementModel::printHint() const
+{
+    if (printEnabled())
+        return {};
+    return std::string(txt::kPrintHint);
+}
+
 CPioneerRequirementModel::CResult CPioneerRequirementModel::result(int index) const
 {
     CResult r;

@@ -96,6 +96,11 @@ public:
     bool chosen(int row) const;
     void setChosen(int row, bool on);
     std::vector<int> chosenIndexes() const;
+    // "Tulosta": the chosen pioneers' record cards, while "Tulosta valitut raportit" is ticked;
+    // with nobody ticked in the list, the selected pioneer's.
+    std::vector<int> printTargets() const;
+    bool printEnabled() const { return print_ && !printTargets().empty(); }
+    std::string printHint() const; // why printing is not offered yet; empty when it is
 
     struct CResult {
         int requirement = 0;  // hours a month

@@ -34,6 +34,16 @@ using Marker = CPublisherEditor::Marker;
 
 size_t at(Text t) { return static_cast<size_t>(t); }
 
+CPublisherEditor::Form formOfList(uint8_t list)
+{
+    switch (list) {
+    case kListInactive: return CPublisherEditor::Form::Inactive;
+    case kListBibleStudent: return CPublisherEditor::Form::Student;
+    case kListDeleted: return CPublisherEditor::Form::Deleted;
+    default: return CPublisherEditor::Form::Publisher;
+    }
+}
+
 // The age lines belong to the birth and baptism dates.
 int ageSlot(CPublisherEditor::Date d)
 {
@@ -52,6 +62,7 @@ CPublisherEditor::CPublisherEditor(CKelvoDoc& doc, CEditorSession& session, int 
 void CPublisherEditor::load(int index)
 {
     adding_ = index == 0;
+    addedHere_ = false;
     index_ = index;
     nameChanged_ = false;
     markers_.fill(false);
@@ -115,6 +126,8 @@ void CPublisherEditor::load(int index)
 
     group_ = copy_.u8(field::group);
     household_ = copy_.u16(field::household);
+    form_ = formOfList(adding_ ? addList_ : copy_.list());
+    statusPending_ = adding_ && form_ == Form::Publisher;
     loaded_ = state();
 }
 
@@ -233,6 +246,8 @@ void CPublisherEditor::setChecked(Check c, bool on)
 {
     if (c == Check::SpecialServant || c == Check::Missionary)
         return; // shown only; the appointments dialog sets them
+    if (!visible(c))
+        return; // not part of this form of the editor
     if (c == Check::Head && !enabled(Check::Head))
         return;
     check(c) = on;
@@ -311,12 +326,29 @@ void CPublisherEditor::setChecked(Check c, bool on)
 
 bool CPublisherEditor::visible(Check c) const
 {
+    const bool publisher = form_ == Form::Publisher;
     switch (c) {
     case Check::SpecialServant:
-    case Check::Missionary: return checked(c);
-    case Check::OtherGroup: return doc_.settings().otherGroupInUse != 0;
-    default: return true;
+    case Check::Missionary: return publisher && checked(c);
+    case Check::Elder:
+    case Check::Servant:
+    case Check::BaptizedBrother:
+    case Check::ContinuousAux:
+    case Check::RegularPioneer:
+    case Check::SpecialPioneer: return publisher;
+    case Check::Anointed: return form_ != Form::Student;
+    // The inactive and deleted forms use this place for the group-list mark of their own.
+    case Check::OtherGroup:
+        return (publisher || form_ == Form::Student) && doc_.settings().otherGroupInUse != 0;
+    case Check::Head:
+    case Check::Deaf:
+    case Check::Blind:
+    case Check::Prison: return form_ != Form::Deleted;
+    case Check::Male:
+    case Check::Female:
+    case Check::Consent: return true;
     }
+    return true;
 }
 
 bool CPublisherEditor::enabled(Check c) const
@@ -359,7 +391,12 @@ std::string CPublisherEditor::label(Date d)
     return {};
 }
 
-bool CPublisherEditor::dateVisible(Date d) const { return d != Date::Consent || checked(Check::Consent); }
+bool CPublisherEditor::dateVisible(Date d) const
+{
+    if (d == Date::Consent)
+        return checked(Check::Consent);
+    return form_ != Form::Student;
+}
 
 FocusMove CPublisherEditor::typeInDate(Date d, DatePart part, char32_t ch)
 {
@@ -415,7 +452,7 @@ std::string CPublisherEditor::groupButtonText() const
 
 CGroupChooserModel CPublisherEditor::groupChooser() const { return CGroupChooserModel(doc_, group_); }
 
-bool CPublisherEditor::householdButtonVisible() const { return checked(Check::Head) || household_ != 0; }
+bool CPublisherEditor::householdButtonVisible() const { return controlVisible(Control::Household); }
 
 std::string CPublisherEditor::householdButtonText() const
 {
@@ -477,16 +514,36 @@ void CPublisherEditor::takeLinks()
 // ---------------------------------------------------------------------------------------------
 // Buttons
 
-bool CPublisherEditor::appointmentsVisible() const { return date(Date::Baptism).complete(); }
+bool CPublisherEditor::controlVisible(Control c) const
+{
+    const bool publisher = form_ == Form::Publisher;
+    const bool copying = form_ == Form::Publisher || form_ == Form::Inactive;
+    switch (c) {
+    case Control::Previous:
+    case Control::Next: return publisher && !addingForm();
+    // The inactive dialog deletes from its list; a deleted person is restored or deleted there.
+    case Control::Delete: return (publisher || form_ == Form::Student) && !addingForm();
+    case Control::Status: return publisher;
+    case Control::Appointments: return publisher && date(Date::Baptism).complete();
+    case Control::LongName: return true;
+    case Control::SpecialNeeds:
+    case Control::Contact:
+    case Control::Group: return form_ != Form::Deleted;
+    case Control::Household: return form_ != Form::Deleted && (checked(Check::Head) || household_ != 0);
+    case Control::Copy: return copying && (!addingForm() || session_.copySource != 0);
+    case Control::ClearCopy: return copying && session_.copySource != 0;
+    }
+    return false;
+}
 
 std::string CPublisherEditor::copyButtonText() const
 {
     return std::string(session_.copySource != 0 ? txt::kPaste : txt::kCopy);
 }
 
-bool CPublisherEditor::copyButtonVisible() const { return !adding_ || session_.copySource != 0; }
+bool CPublisherEditor::copyButtonVisible() const { return controlVisible(Control::Copy); }
 
-bool CPublisherEditor::clearCopyVisible() const { return session_.copySource != 0; }
+bool CPublisherEditor::clearCopyVisible() const { return controlVisible(Control::ClearCopy); }
 
 // ---------------------------------------------------------------------------------------------
 // Status
@@ -497,7 +554,11 @@ CStatusDialogModel CPublisherEditor::statusDialog() const
                               doc_.reportMonth());
 }
 
-void CPublisherEditor::applyStatus(const CStatusDialogModel& dialog) { dialog.apply(copy_); }
+void CPublisherEditor::applyStatus(const CStatusDialogModel& dialog)
+{
+    dialog.apply(copy_);
+    statusPending_ = false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Saving
@@ -619,6 +680,8 @@ CPublisherEditor::SaveResult CPublisherEditor::commitAdding()
     doc_.rebuildIndexes();
     session_.selected = 0;
     adding_ = false;
+    // A new record (not an earlier namesake overwritten): Cancel takes it away again.
+    addedHere_ = doc_.count() > before;
     index_ = findById(copy_.id());
     return SaveResult::Saved;
 }
@@ -700,6 +763,13 @@ CPublisherEditor::SaveResult CPublisherEditor::save()
     return SaveResult::Saved;
 }
 
+bool CPublisherEditor::saveForSideDialog()
+{
+    if (!addingForm() && !changed())
+        return true;
+    return save() == SaveResult::Saved;
+}
+
 bool CPublisherEditor::readyToSave()
 {
     std::array<std::string, 7> cp1252;
@@ -732,7 +802,7 @@ bool CPublisherEditor::ok()
 
 bool CPublisherEditor::step(int delta)
 {
-    if (adding_)
+    if (!controlVisible(Control::Next))
         return false;
     const SaveResult r = save();
     if (r != SaveResult::Saved) {
@@ -762,6 +832,16 @@ void CPublisherEditor::cancel()
             household_ = it->oldLink;
     }
     householdLog_.clear();
+    if (addedHere_) {
+        // Stored only so that a side dialog could work on it: Cancel drops the addition.
+        const int i = findById(copy_.id());
+        if (i != 0)
+            deletePermanently(doc_, i);
+        doc_.rebuildIndexes();
+        doc_.setModified();
+        addedHere_ = false;
+        adding_ = true;
+    }
 }
 
 bool CPublisherEditor::copyOrPaste()

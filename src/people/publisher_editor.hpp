@@ -43,12 +43,27 @@ public:
         Refused     // adding: no room or no free id (a message said why)
     };
 
+    // The editor's forms: the whole editor for an active publisher, and the reduced forms for a
+    // Bible student, an inactive and a deleted person (the form follows the person's list).
+    enum class Form { Publisher, Student, Inactive, Deleted };
+    // The buttons whose presence depends on the form and the state.
+    enum class Control {
+        Previous, Next, Delete, Status, LongName, SpecialNeeds, Contact, Appointments, Group, Household, Copy,
+        ClearCopy
+    };
+
     // Opens on record `index`; index 0 opens in adding mode, the new record going on the list
     // addList (active publishers; Bible students get their ids from 2000).
     CPublisherEditor(CKelvoDoc& doc, CEditorSession& session, int index, uint8_t addList = kListActive);
 
     std::string title() const;
+    Form form() const { return form_; }
     bool adding() const { return adding_; }
+    // Adding as the user sees it: also after a side dialog had to store the new person before
+    // OK. Until OK (with the status question) or Cancel the editor stays in its adding form.
+    bool addingForm() const { return adding_ || addedHere_; }
+    // The status question that OK asks of a new publisher is still to come.
+    bool statusPending() const { return statusPending_; }
     int index() const { return index_; }
     uint16_t id() const { return copy_.id(); }
     const CRecord& copy() const { return copy_; }
@@ -110,10 +125,11 @@ public:
     void takeLinks();
 
     // --- Buttons ---
-    bool deleteVisible() const { return !adding_; }
-    bool previousVisible() const { return !adding_; }
-    bool nextVisible() const { return !adding_; }
-    bool appointmentsVisible() const;
+    bool controlVisible(Control c) const;
+    bool deleteVisible() const { return controlVisible(Control::Delete); }
+    bool previousVisible() const { return controlVisible(Control::Previous); }
+    bool nextVisible() const { return controlVisible(Control::Next); }
+    bool appointmentsVisible() const { return controlVisible(Control::Appointments); }
     std::string copyButtonText() const;
     bool copyButtonVisible() const;
     bool clearCopyVisible() const;
@@ -121,10 +137,16 @@ public:
     // --- Status ---
     CStatusDialogModel statusDialog() const;
     void applyStatus(const CStatusDialogModel& dialog);
+    // The status dialog was shown (OK or Cancel): OK does not ask again.
+    void statusAsked() { statusPending_ = false; }
 
     // --- Actions ---
     // Saves and commits the copy (also before Appointments).
     SaveResult save();
+    // Before a side dialog (long name, special needs, contact, appointments), which works on the
+    // stored record: saves when there is something to save, so that merely looking at one
+    // changes nothing. True when the stored record is ready for the side dialog.
+    bool saveForSideDialog();
     // Before the status dialog that OK shows in adding mode: false (after a message when
     // something was typed) when OK could not save.
     bool readyToSave();
@@ -133,7 +155,8 @@ public:
     // "&Seuraava" / "&Edellinen": true when the editor now shows another publisher.
     bool next() { return step(+1); }
     bool previous() { return step(-1); }
-    // "&Peruuta": undoes the household changes logged since the publisher was loaded.
+    // "&Peruuta": undoes the household changes logged since the publisher was loaded, and
+    // removes a new person that a side dialog had to store before OK.
     void cancel();
     // "Kopio": saves and makes this publisher the copy source. "Liitä": takes the source's
     // address, home phone and group. "Tyhjennä": forgets the source.
@@ -178,7 +201,10 @@ private:
     CKelvoDoc& doc_;
     CEditorSession& session_;
     uint8_t addList_;
+    Form form_ = Form::Publisher;
     bool adding_ = false;
+    bool addedHere_ = false;
+    bool statusPending_ = false;
     int index_ = 0;
     CRecord copy_;
     std::array<std::string, 7> texts_;

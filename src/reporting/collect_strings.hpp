@@ -47,6 +47,7 @@ inline constexpr SV kClearAll = "Poista kaikki";
 inline constexpr SV kNewData = "Uusi data";
 inline constexpr SV kReplaced = "Korvataan";
 inline constexpr SV kLateReport = "Late Report - %1";
+inline constexpr SV kMoreLines = "… ja %1 muuta.";
 inline constexpr SV kRemarksTitle = "Huomautuksia"; // 1019
 inline constexpr SV kNotCollectionFile = "Tiedosto %1 ei ole keräystiedosto: %2.";
 inline constexpr SV kCollectionTooShort = "se on lyhyempi kuin yksi 816 tavun tietue (%1 tavua)";

@@ -256,6 +256,8 @@ std::string CImportModel::tooltip(int i) const
     out += "\n" + std::string(txt::kRemarksTitle) + ": " + now.back();
     if (!before.back().empty() && before.back() != now.back())
         out += "  (" + before.back() + ")";
+    if (beyondLateReach(line))
+        out += "\n" + beyondLateReachText(lineMonth(line), doc_.reportMonthIndex());
     return out;
 }
 
@@ -300,7 +302,7 @@ void CImportModel::takeOverLine(const CImportLine& line)
         }
     }
 
-    if (line.late && (line.file.pio & 3) != 3) {
+    if (line.late && (line.file.pio & 3) != 3 && !beyondLateReach(line)) {
         const int R = doc_.reportMonthIndex();
         CLateList& late = doc_.lateList();
         if (!late.contains(r.id(), static_cast<uint8_t>(m))
@@ -310,18 +312,43 @@ void CImportModel::takeOverLine(const CImportLine& line)
     }
 }
 
+CMonth CImportModel::lineMonth(const CImportLine& line) const
+{
+    const int R = doc_.reportMonthIndex(), yy = doc_.reportYear();
+    return CMonth::of(line.month > R ? yy - 1 : yy, line.month);
+}
+
+bool CImportModel::beyondLateReach(const CImportLine& line) const
+{
+    return line.late && !withinLateReach(line.month, doc_.reportMonthIndex());
+}
+
 int CImportModel::takeOver()
 {
     int n = 0;
+    std::vector<std::string> history;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (!selected_[i])
             continue;
         takeOverLine(lines_[i]);
+        if (beyondLateReach(lines_[i]))
+            history.push_back(cp1252ToUtf8(doc_.displayName(lines_[i].index)) + " - "
+                              + beyondLateReachText(lineMonth(lines_[i]), doc_.reportMonthIndex()));
         ++n;
     }
     if (n > 0) {
         doc_.setModified();
         doc_.countReportMonth();
+    }
+    if (!history.empty()) {
+        // A long file would make a box taller than the screen: the first lines and a count.
+        constexpr size_t kShown = 15;
+        std::string text;
+        for (size_t i = 0; i < history.size() && i < kShown; ++i)
+            text += (text.empty() ? "" : "\n") + history[i];
+        if (history.size() > kShown)
+            text += "\n" + formatText(txt::kMoreLines, {std::to_string(history.size() - kShown)});
+        prompter_.message(text, CPrompter::Icon::Information);
     }
     return n;
 }

@@ -106,6 +106,9 @@ public:
 
 private:
     void takeOverLine(const CImportLine& line);
+    CMonth lineMonth(const CImportLine& line) const;
+    // A late line further back than the late list reaches is taken over as history only.
+    bool beyondLateReach(const CImportLine& line) const;
 
     CKelvoDoc& doc_;
     CPrompter& prompter_;

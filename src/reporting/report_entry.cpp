@@ -98,6 +98,12 @@ std::string creditLabel(int credit)
     return "( + " + std::to_string(credit) + " " + std::string(txt::kHours) + " )";
 }
 
+std::string beyondLateReachText(CMonth late, int R)
+{
+    return formatText(txt::kLateBeyondReach, {std::string(calendarMonthName(late.index())) + " " + std::to_string(late.year()),
+                                              calendarMonthName(R)});
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CReportEntry::CReportEntry(CKelvoDoc& doc, int index, CPrompter& prompter)
@@ -167,7 +173,10 @@ void CReportEntry::buildWarning()
         lines.emplace_back(txt::kSpecialNotAdded);
         notAdded_ = true;
     } else if (!monthList_ && month_ != R_) {
-        if (entered && !doc_.lateList().contains(copy_.id(), static_cast<uint8_t>(month_))) {
+        if (beyondLateReach()) {
+            lines.push_back(beyondLateReachText(CMonth{monthCount_}, R_));
+            notAdded_ = true;
+        } else if (entered && !doc_.lateList().contains(copy_.id(), static_cast<uint8_t>(month_))) {
             lines.push_back(formatText(txt::kChangesNotAdded, {reportName}));
             notAdded_ = true;
         } else {

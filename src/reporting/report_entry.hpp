@@ -24,6 +24,9 @@ inline constexpr int kCreditLimit = 55;
 int pioneerCredit(int hours, std::string& remark, int credit);
 // "( + %d Tunnit )"; empty for 0.
 std::string creditLabel(int credit);
+// What a late report further back than the late list reaches gets: it is stored as history and
+// not counted in report month R ("Huhtikuu 2026 on yli kuuden kuukauden takana: …").
+std::string beyondLateReachText(CMonth late, int R);
 
 class CReportEntry {
 public:
@@ -104,6 +107,9 @@ public:
     CMonth chosenMonth() const { return CMonth{monthCount_}; }
     int chosenParity() const { return parity_; }
     bool late() const { return month_ != R_; }
+    // A late month further back than the late list reaches: the report is stored as history and
+    // not counted in the report month (the warning text says so).
+    bool beyondLateReach() const { return late() && !withinLateReach(month_, R_); }
     bool notAdded() const { return notAdded_; }
 
     // --- Remarks ---

@@ -70,6 +70,9 @@ inline constexpr std::string_view kSpecialNotAdded =
     "Erikoistienraivaajia ei sisällytetä toimistolle menevään raporttiin"; // 1194
 inline constexpr std::string_view kChangesNotAdded = "Muutoksia EI LISÄTÄ %1 RAPORTTIIN TOIMISTOLLE."; // 1030
 inline constexpr std::string_view kChangesAdded = "Kaikki muutokset lisätään %1 raporttiin toimistolle"; // 1031
+// %1: the late month with its year; %2: the report month.
+inline constexpr std::string_view kLateBeyondReach =
+    "%1 on yli kuuden kuukauden takana: raportti tallennetaan historiaan, mutta sitä EI LASKETA %2 raporttiin toimistolle.";
 inline constexpr std::string_view kRemarkTableFull = "Huomautusten tila ei riitä"; // 1032
 
 // Our own messages for what the classic program passed over in silence or left to the platform.

@@ -90,7 +90,7 @@ void emergencyFormsReport(CReportContext& ctx)
         };
         std::string members;
         if (isHeadOfFamily(r))
-            members = cp1252ToUtf8(householdMemberNames(doc, r.id()));
+            members = householdMemberNames(doc, r.id());
         y += field("Samassa taloudessa asuvat perheenjäsenet", members, L, right, y);
         const int third = (right - L) / 3;
         field("Kotipuhelin", utf(r.text(field::phone)), L, L + third - ctx.dpiX() / 10, y);

@@ -172,6 +172,11 @@ void CListWindowModel::setKind(int kind)
         choice_ = 2;
 }
 
+bool CListWindowModel::editOffered() const
+{
+    return kind_ == kLwPrivileges && !doc_.modified() && !doc_.previousMonthView();
+}
+
 LwChooser CListWindowModel::chooser() const { return kKinds[kind_].chooser; }
 bool CListWindowModel::groupChooser() const { return kKinds[kind_].group; }
 
@@ -411,9 +416,13 @@ std::vector<CListLine> CListWindowModel::inactiveLines() const
         }
         if (!take)
             continue;
+        // The inactive list's own line (name, then year and month of becoming inactive), then
+        // the group.
+        const std::string when =
+            std::to_string(year) + "  " + (hasMonth ? std::string(txt::kMonthShort[static_cast<size_t>(month)]) : "");
         char buf[32];
         std::snprintf(buf, sizeof buf, "KPR # %d", r.u8(field::group));
-        out.push_back(CListLine{i, {utf(doc_.displayName(i)), buf}});
+        out.push_back(CListLine{i, {utf(doc_.displayName(i)), when, buf}});
     }
     return out;
 }

@@ -80,6 +80,9 @@ public:
     // The list as the copy action puts it on the clipboard (CR LF lines).
     std::string clipboardText() const;
     bool copyOffered() const { return kind_ == kLwNoReport; }
+    // "Muokkaa" (the publisher editor for the chosen person) on the privileges list, while the
+    // data set holds no unsaved change and is not an archived month.
+    bool editOffered() const;
 
     // Contact action (no-report and irregular lists only). selectedRecord 0: none selected.
     bool contactOffered() const { return kind_ == kLwNoReport || kind_ == kLwIrregular; }

@@ -457,7 +457,7 @@ void nameListReport(CReportContext& ctx)
             ctx.canvas.text(L + at(5.0), y, "Työ: " + utf(r.text(field::phone3)));
             std::string family;
             if (isHeadOfFamily(r))
-                family = cp1252ToUtf8(householdMemberNames(doc, r.id()));
+                family = householdMemberNames(doc, r.id());
             ctx.canvas.text(L + at(0.25), y + row, "Perheenjäsen: " + family);
             const CEmergencyContact* e = r.u16(field::emerg) >= 10 ? doc.emergency().find(r.u16(field::emerg)) : nullptr;
             std::string who = e ? utf(e->contact()) : std::string();

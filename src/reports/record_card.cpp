@@ -136,6 +136,68 @@ CCardGrid serviceYearGrid(const CKelvoDoc& doc, const CRecord& r, int yearEnd, b
     return g;
 }
 
+// A totals card's grid of the months firstCount … firstCount + n - 1 (month counts).
+CCardGrid totalsGrid(const CKelvoDoc& doc, const CCardOptions& o, int firstCount, int n, int yearEnd, bool current,
+                     uint8_t hide)
+{
+    CCardGrid g;
+    g.congregationTotals = true;
+    g.yearEnd = yearEnd;
+    g.currentForm = yearEnd != 0 ? yearEnd >= 2024 : doc.reportMonth().currentForm();
+    g.currentServiceYear = current;
+    const int reportCount = doc.reportMonth().count;
+    const bool reportInitialised = doc.header().monthState(doc.reportMonthIndex()) != 0;
+    std::array<long long, 5> sums{};
+    int quarters = 0, shown = 0;
+    for (int k = 0; k < n; ++k) {
+        const int count = firstCount + k;
+        CCardMonth row;
+        row.m = ((count % 12) + 12) % 12;
+        const int back = reportCount - count;
+        if (back < 0 || back > 23 || (back == 0 && !reportInitialised)) {
+            g.months.push_back(row);
+            continue;
+        }
+        const CSlot s = slotBack(doc, back);
+        const CMonthFigures f = monthFigures(doc, s.m, s.p, o.totalsCategory, o.totalsSource);
+        row.empty = false;
+        ++shown;
+        std::array<long long, 5> v = f.values;
+        if (g.currentForm) {
+            v = {f.reported, f.auxiliary, f.values[2], 0, f.values[4]};
+        } else if (f.reported != 0) {
+            row.remark = "Raportteja " + std::to_string(f.reported);
+        }
+        for (size_t j = 0; j < 5; ++j) {
+            sums[j] += v[j];
+            row.values[j] = num(v[j]);
+        }
+        const long long whole = f.values[2] + f.quarters / 4;
+        row.values[2] = whole != 0 || f.quarters % 4 != 0 ? std::to_string(whole) + fractionGlyph(f.quarters % 4) : "";
+        quarters += f.quarters;
+        g.months.push_back(row);
+    }
+    CHourSum h;
+    h.whole = sums[2];
+    h.quarters = quarters;
+    sums[2] = h.total();
+    const bool hideTotals = hide & (current ? 4 : 8);
+    const bool hideAverages = hide & (current ? 1 : 2);
+    g.totalsShown = !hideTotals;
+    for (size_t j = 0; j < 5; ++j) {
+        if (!g.currentForm || j != 3) {
+            if (!hideTotals)
+                g.totals[j] = std::to_string(sums[j]);
+            if (!hideAverages) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%3.1f", shown ? static_cast<double>(sums[j]) / shown : 0.0);
+                g.averages[j] = buf;
+            }
+        }
+    }
+    return g;
+}
+
 CCardGrid periodGrid(const CKelvoDoc& doc, const CRecord& r, int months)
 {
     CCardGrid g;
@@ -191,6 +253,11 @@ const CColumn kCurrentColumns[] = {{"Osallistui", -1},
                                    {"Osa-ajan tienraivaaja", -2},
                                    {"Tunteja\u00a0(Jos tienraivaaja tai\u00a0lähetys-työntekijä)", 2},
                                    {"Huomautuksia", -3}};
+const CColumn kTotalsColumns[] = {{"Raportteja", 0},
+                                  {"Raamattu- kursseja", 4},
+                                  {"Osa-ajan tienraivaajia", 1},
+                                  {"Tunteja", 2},
+                                  {"Huomautuksia", -3}};
 const CColumn kEarlierColumns[] = {{"Julkaisuja", 0},          {"Videoiden näyttökertoja", 1}, {"Tunteja", 2},
                                    {"Uusinta- käyntejä", 3},     {"Raamattu- kursseja", 4},      {"Huomautuksia", -3}};
 
@@ -249,13 +316,28 @@ std::string cardTitle(const CCardOptions& o)
     switch (o.view) {
     case CardView::LastSix: return "Viimeiset kuusi kk";
     case CardView::LastTwelve: return o.twentyFour ? "Viimeiset 24 kk" : "Viimeiset 12 kk";
-    default: return "JULISTAJAKORTTI";
+    default: return o.totals ? "SEURAKUNNAN SUMMAT" : "JULISTAJAKORTTI";
     }
 }
 
 std::vector<CCardGrid> cardGrids(const CKelvoDoc& doc, int record, const CCardOptions& o)
 {
     std::vector<CCardGrid> out;
+    const int yearEnd = doc.reportMonth().year() + (doc.reportMonthIndex() >= 8 ? 1 : 0);
+    const uint8_t hide = doc.settings().hideAvg;
+    if (o.totals) {
+        const int reportCount = doc.reportMonth().count;
+        if (o.view != CardView::ServiceYear) {
+            const int n = o.view == CardView::LastSix ? 6 : o.twentyFour ? 24 : 12;
+            return {totalsGrid(doc, o, reportCount - n + 1, n, 0, true, 0)};
+        }
+        auto year = [&](int end, bool current) {
+            return totalsGrid(doc, o, (end - 1 - 2000) * 12 + 8, 12, end, current, hide);
+        };
+        if (doc.settings().onePerPage)
+            return {o.previousYear ? year(yearEnd - 1, false) : year(yearEnd, true)};
+        return {year(yearEnd, true), year(yearEnd - 1, false)};
+    }
     if (record <= 0 || record >= doc.count())
         return out;
     const CRecord& r = doc.record(record);
@@ -263,8 +345,6 @@ std::vector<CCardGrid> cardGrids(const CKelvoDoc& doc, int record, const CCardOp
         return {periodGrid(doc, r, 6)};
     if (o.view == CardView::LastTwelve)
         return {periodGrid(doc, r, o.twentyFour ? 24 : 12)};
-    const int yearEnd = doc.reportMonth().year() + (doc.reportMonthIndex() >= 8 ? 1 : 0);
-    const uint8_t hide = doc.settings().hideAvg;
     if (doc.settings().onePerPage)
         out.push_back(o.previousYear ? serviceYearGrid(doc, r, yearEnd - 1, false, hide)
                                      : serviceYearGrid(doc, r, yearEnd, true, hide));
@@ -277,9 +357,9 @@ std::vector<CCardGrid> cardGrids(const CKelvoDoc& doc, int record, const CCardOp
 
 void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOptions& o, int position, int originY)
 {
-    if (record <= 0 || record >= doc.count())
+    if (!o.totals && (record <= 0 || record >= doc.count()))
         return;
-    const CRecord& r = doc.record(record);
+    const CRecord& r = o.totals ? doc.record(0) : doc.record(record);
     const int dpiX = c.dpiX(), dpiY = c.dpiY();
     const int T = originY + (5 * position + 1) * dpiY;
     const int L = dpiX / 2;
@@ -296,6 +376,16 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
     c.selectFont(FontRole::Subheading, cardFont(doc, 12.5, dpiY, true));
     const int line = c.metrics().height + c.metrics().externalLeading + dpiY / 40;
     int y = T - dpiY * 5 / 8 + dpiY / 12;
+    const int boxW = dpiX / 10, boxH = dpiY / 10;
+    if (o.totals) {
+        c.text(L, y, "Summat:  " + summaryCategoryNames()[static_cast<size_t>(o.totalsCategory)]);
+        const std::string cong = trimmedUtf(doc.settings().congName);
+        if (!cong.empty())
+            c.text(R - W / 80, y, cong, Align::Right);
+        y += line;
+        c.text(L, y, "Lähde:  " + summarySourceNames()[static_cast<size_t>(o.totalsSource)]);
+        y += 2 * line + dpiY / 8;
+    } else {
     const std::string name = formatReportName(r.text(field::fname), r.text(field::lname),
                                               doc.settings().lastNameFirstPrint(), doc.settings().language);
     c.text(L, y, "Nimi:  " + name);
@@ -309,7 +399,6 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
         const std::string t = trimmedUtf(r.text(field::birdate));
         birth = t.size() >= 8 ? t.substr(t.size() - 4) : std::string();
     }
-    const int boxW = dpiX / 10, boxH = dpiY / 10;
     auto box = [&](int n, int yy, bool ticked, std::string_view label) {
         const int x = pct(n);
         c.checkBox(x + boxW, yy + boxH + (line - boxH) / 4, 10, ticked);
@@ -332,6 +421,7 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
     box(5, y, pk == 3, "Erikoistienraivaaja");
     box(6, y, isMissionary(r), "Lähetystyöntekijä");
     y += line + dpiY / 8;
+    }
 
     // Grids.
     const CReportFont gridBold = cardFont(doc, 10, dpiY, true);
@@ -339,7 +429,9 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
     const CReportFont headFont = cardFont(doc, 8.5, dpiY, false);
     for (const CCardGrid& g : cardGrids(doc, record, o)) {
         const char* stopList = g.currentForm ? kStopsCurrent : kStopsEarlier;
-        const auto* cols = g.currentForm ? kCurrentColumns : kEarlierColumns;
+        const auto* cols = g.congregationTotals && g.currentForm ? kTotalsColumns
+                           : g.currentForm                       ? kCurrentColumns
+                                                                 : kEarlierColumns;
         const int ncols = g.currentForm ? 5 : 6;
         std::vector<int> stops; // left edges of the columns after the month column
         for (int k = 0; k < ncols; ++k)
@@ -375,7 +467,7 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
             c.text(L + dpiX / 25, top + dpiY / 40 + c.metrics().height, std::to_string(g.yearEnd));
         }
         int rows = static_cast<int>(g.months.size());
-        const bool closing = !g.currentForm && g.yearEnd != 0;
+        const bool closing = (!g.currentForm && g.yearEnd != 0) || g.congregationTotals;
         const bool lastRow = g.currentForm && !g.hoursTotal.empty();
         int yy = top + headH;
         auto cellRight = [&](int k) { return stops[static_cast<size_t>(k) + 1] - dpiX / 25; };

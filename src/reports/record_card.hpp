@@ -3,6 +3,7 @@
 // boxes, and the ruled grid of one or two service years (or of the last 6, 12 or 24 months).
 // Drawn on any canvas in its own device units; printed one card a page.
 #include "reports/canvas.hpp"
+#include "reports/summaries.hpp"
 
 #include <array>
 #include <string>
@@ -19,6 +20,10 @@ struct CCardOptions {
     bool twentyFour = false;    // "Viimeiset 12 kk" shows 24 months
     bool previousYear = false;  // with one service year a page: the previous one
     bool tallPaper = false;     // A4: the card is 7.25 inches wide, else 7.5
+    // "Summat": the congregation's monthly totals of a category instead of a publisher's reports.
+    bool totals = false;
+    SummaryCategory totalsCategory = SummaryCategory::All;
+    SummarySource totalsSource = SummarySource::Records;
 };
 
 // One month row of the grid.
@@ -42,20 +47,24 @@ struct CCardGrid {
     std::array<std::string, 5> averages;
     std::string hoursTotal;
     bool totalsShown = true;
+    // A totals card's grid: current form values [0] reports, [1] auxiliary pioneers, [2] hours,
+    // [4] studies; earlier form the five values with the reports in the remark.
+    bool congregationTotals = false;
 };
 
 // The grids the card shows: the current and the previous service year, or one of them with the
-// one-service-year-a-page setting, or one period grid.
+// one-service-year-a-page setting, or one period grid. A totals card ignores the record.
 std::vector<CCardGrid> cardGrids(const CKelvoDoc& doc, int record, const CCardOptions& options);
 
-// The card's title: "JULISTAJAKORTTI" or the period text.
+// The card's title: "JULISTAJAKORTTI" ("SEURAKUNNAN SUMMAT" for totals) or the period text.
 std::string cardTitle(const CCardOptions& options);
 
 // Splits a column heading over two lines: at its first ordinary blank after its second
 // character, else at its first "-" after its fourth character (kept on the first line).
 std::vector<std::string> splitCardHeading(const std::string& utf8);
 
-// Draws the card at position 0 or 1 of a page whose top is at originY.
+// Draws the card at position 0 or 1 of a page whose top is at originY (a totals card with any
+// record, 0 included).
 void drawRecordCard(CCanvas& canvas, const CKelvoDoc& doc, int record, const CCardOptions& options,
                     int position = 0, int originY = 0);
 

@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "people/status_dialog.hpp"
 #include "reports/lookback.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -13,8 +14,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr int kStatusNew = 2;
-constexpr int kStatusReactivated = 3;
 
 std::string monthName(int m) { return std::string(calendarMonthName(m)); }
 
@@ -180,14 +179,8 @@ CQuickSummary quickSummary(const CKelvoDoc& doc)
 
 // ---------------------------------------------------------------------------------------------
 
-CYearSummary yearSummary(const CKelvoDoc& doc, SummaryCategory category, SummarySource source,
-                         SummaryPeriod period)
+CMonthFigures monthFigures(const CKelvoDoc& doc, int m, int p, SummaryCategory category, SummarySource source)
 {
-    CYearSummary s;
-    s.hoursColumn = category != SummaryCategory::Publishers;
-    const int R = doc.reportMonthIndex();
-    s.months = period == SummaryPeriod::Twelve ? 12 : period == SummaryPeriod::Six ? 6 : serviceYearMonths(R);
-    const bool reportMonthReady = doc.header().monthState(R) != 0;
     auto wanted = [category](int kind) {
         switch (category) {
         case SummaryCategory::All: return true;
@@ -197,6 +190,49 @@ CYearSummary yearSummary(const CKelvoDoc& doc, SummaryCategory category, Summary
         }
         return false;
     };
+    CMonthFigures f;
+    if (source == SummarySource::Records) {
+        const CSlot slot{m, p, 0};
+        for (int idx : doc.listIndexes(kListActive)) {
+            const CRecord& r = doc.record(idx);
+            const int kind = pioneerKind(r, slot);
+            if (isMissionary(r) || !wanted(kind) || !reported(r, slot))
+                continue;
+            ++f.reported;
+            f.auxiliary += kind == 1;
+            f.values[4] += studies(r, slot);
+            // Publishers report hours and the older values only as pioneers.
+            if (kind != 0) {
+                for (int v = 0; v < 4; ++v)
+                    f.values[static_cast<size_t>(v)] += r.value(v, m, p);
+                f.quarters += fractionCode(r, slot);
+            }
+        }
+        return f;
+    }
+    const CTotals T = doc.monthTable().totals(m, p);
+    for (int kind = 0; kind < 4; ++kind) {
+        if (!wanted(kind))
+            continue;
+        const auto& t = T[static_cast<size_t>(kind)];
+        f.reported += t[8];
+        if (kind == 1)
+            f.auxiliary += t[8];
+        for (int v = 0; v < 5; ++v)
+            f.values[static_cast<size_t>(v)] += t[static_cast<size_t>(v)];
+        f.quarters += t[7];
+    }
+    return f;
+}
+
+CYearSummary yearSummary(const CKelvoDoc& doc, SummaryCategory category, SummarySource source,
+                         SummaryPeriod period)
+{
+    CYearSummary s;
+    s.hoursColumn = category != SummaryCategory::Publishers;
+    const int R = doc.reportMonthIndex();
+    s.months = period == SummaryPeriod::Twelve ? 12 : period == SummaryPeriod::Six ? 6 : serviceYearMonths(R);
+    const bool reportMonthReady = doc.header().monthState(R) != 0;
     for (int i = 0; i < 12; ++i) {
         const int back = 11 - i;
         const CSlot slot = slotBack(doc, back);
@@ -206,31 +242,10 @@ CYearSummary yearSummary(const CKelvoDoc& doc, SummaryCategory category, Summary
         row.shown = back < s.months && (back > 0 || reportMonthReady);
         if (!row.shown)
             continue;
-        CHourSum hours;
-        if (source == SummarySource::Records) {
-            for (int idx : doc.listIndexes(kListActive)) {
-                const CRecord& r = doc.record(idx);
-                const int kind = pioneerKind(r, slot);
-                if (isMissionary(r) || !wanted(kind) || !reported(r, slot))
-                    continue;
-                ++row.reported;
-                row.studies += studies(r, slot);
-                if (kind != 0)
-                    hours.add(r, slot);
-            }
-        } else {
-            const CTotals T = doc.monthTable().totals(slot.m, slot.p);
-            for (int kind = 0; kind < 4; ++kind) {
-                if (!wanted(kind))
-                    continue;
-                const auto& t = T[static_cast<size_t>(kind)];
-                row.reported += t[8];
-                row.studies += t[4];
-                hours.whole += t[2];
-                hours.quarters += t[7];
-            }
-        }
-        row.hours = s.hoursColumn ? hours.total() : 0;
+        const CMonthFigures f = monthFigures(doc, slot.m, slot.p, category, source);
+        row.reported = f.reported;
+        row.studies = f.values[4];
+        row.hours = s.hoursColumn ? f.hours() : 0;
         s.studiesSum += row.studies;
         s.hoursSum += row.hours;
     }

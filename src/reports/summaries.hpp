@@ -37,6 +37,16 @@ enum class SummaryCategory { All = 0, Publishers, Auxiliary, Regular };
 enum class SummarySource { Records = 0, History };
 enum class SummaryPeriod { Twelve = 0, Six, ServiceYear };
 
+// One month's congregation figures of a category, from the records or the stored totals.
+struct CMonthFigures {
+    int reported = 0;                // reports
+    int auxiliary = 0;               // of them, auxiliary pioneers
+    std::array<long long, 5> values{}; // placements, videos, whole hours (pioneers), return visits, studies
+    int quarters = 0;                // hour quarters with the hours
+    long long hours() const { return values[2] + quarters / 4 + (quarters % 4 == 3 ? 1 : 0); }
+};
+CMonthFigures monthFigures(const CKelvoDoc& doc, int m, int p, SummaryCategory category, SummarySource source);
+
 struct CYearSummaryRow {
     int month = 0;            // month index
     int count = 0;            // month count (yy * 12 + m)

@@ -637,7 +637,7 @@ private:
             size[static_cast<size_t>(best)] += countIn(u);
         }
         for (CPerson& p : people_)
-            p.group = p.list == kListBibleStudent ? 0 : units_[static_cast<size_t>(p.unit)].group;
+            p.group = units_[static_cast<size_t>(p.unit)].group; // students study in their family's group too
 
         CGroupTable& table = doc_.groups();
         table.clear();

@@ -33,7 +33,7 @@ void CLateList::rebuild(const std::vector<CRecord>& records, int R, int yy)
     entries_.clear();
     int k = R;
     int q = ((yy % 2) + 2) % 2;
-    for (int j = 0; j < 6; ++j) {
+    for (int j = 0; j < kLateListReach; ++j) {
         k = k - 1;
         if (k < 0)
             k = 11;

@@ -9,6 +9,16 @@
 namespace kelvo {
 
 inline constexpr int kLateListCapacity = 250;
+// The rebuild after loading reads the late marks of this many months before the report month.
+inline constexpr int kLateListReach = 6;
+
+// True when a late report for month index lateMonth is found again by the rebuild with report
+// month R: only then can it be counted in R's report, before and after the data set is reopened.
+inline bool withinLateReach(int lateMonth, int R)
+{
+    const int back = ((R - lateMonth) % 12 + 12) % 12;
+    return back >= 1 && back <= kLateListReach;
+}
 
 struct CLateEntry {
     uint16_t id = 0;

@@ -1,5 +1,6 @@
 // The wiring of the record card dialog, the list window and the label choosers.
 #include "app/app_test_support.hpp"
+#include "people/ui/publisher_dialogs.hpp"
 #include "reports/ui/list_window_dialog.hpp"
 #include "reports/ui/record_card_dialog.hpp"
 #include "reports/page_engine.hpp"
@@ -8,8 +9,10 @@
 #include "support/test_support.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,6 +86,71 @@ private slots:
         shoot(&dialog, "record-card");
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
+    }
+
+    void cardDialogEditsThePublisherAndShowsTheTotals()
+    {
+        CCardFixture f;
+        CRecordCardDialog dialog(*f.doc, f.prompter);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.list()->setCurrentRow(2);
+        const uint16_t id = f.doc->record(dialog.currentRecord()).id();
+        // "Muokkaa": the publisher editor on the card's publisher; the card stays on him.
+        onNextModal([id, &f](QDialog* d) {
+            QCOMPARE(d->objectName(), QStringLiteral("publisher-editor"));
+            auto* editor = qobject_cast<CPublisherEditorDialog*>(d);
+            QVERIFY(editor);
+            QCOMPARE(editor->model().id(), id);
+            editor->field(CPublisherEditor::Text::Work)->setText(QStringLiteral("09 123"));
+            editor->model().setText(CPublisherEditor::Text::Work, "09 123");
+            editor->button(CPublisherEditorDialog::Button::Ok)->click();
+            QVERIFY(f.doc->modified());
+        });
+        dialog.editButton()->click();
+        QCOMPARE(f.doc->record(dialog.currentRecord()).id(), id);
+        QCOMPARE(f.doc->record(dialog.currentRecord()).text(field::phone3), std::string("09 123"));
+
+        // "Summat": the totals card, without the publisher's own controls.
+        dialog.totalsBox()->setChecked(true);
+        QVERIFY(dialog.options().totals);
+        QVERIFY(dialog.categoryList()->isVisible() && dialog.sourceList()->isVisible());
+        QVERIFY(!dialog.editButton()->isEnabled() && !dialog.list()->isEnabled());
+        dialog.categoryList()->setCurrentIndex(2);
+        dialog.sourceList()->setCurrentIndex(1);
+        QCOMPARE(dialog.options().totalsCategory, SummaryCategory::Auxiliary);
+        QCOMPARE(dialog.options().totalsSource, SummarySource::History);
+        QVERIFY(test::mnemonicClashes(&dialog).isEmpty());
+        shoot(&dialog, "record-card-totals");
+        dialog.totalsBox()->setChecked(false);
+        QVERIFY(dialog.editButton()->isEnabled() && dialog.list()->isEnabled());
+    }
+
+    void privilegesListEditsWhileNothingIsUnsaved()
+    {
+        CCardFixture f;
+        CFakeMailer mailer;
+        CFakeDialer dialer;
+        CListWindowDialog dialog(*f.doc, f.prompter, mailer, dialer, kLwPrivileges);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.editButton()->isVisible());
+        QVERIFY(test::mnemonicClashes(&dialog).isEmpty());
+        if (dialog.results()->count() == 0)
+            QSKIP("nobody holds the first privilege in this demo");
+        dialog.results()->setCurrentRow(0);
+        onNextModal([](QDialog* d) {
+            auto* editor = qobject_cast<CPublisherEditorDialog*>(d);
+            QVERIFY(editor);
+            editor->model().setText(CPublisherEditor::Text::Work, "09 555");
+            editor->button(CPublisherEditorDialog::Button::Ok)->click();
+        });
+        dialog.editButton()->click();
+        // Changed and not yet saved: no more editing from the list.
+        QVERIFY(f.doc->modified());
+        QVERIFY(!dialog.editButton()->isVisible());
+        dialog.kinds()->setCurrentIndex(0);
+        QVERIFY(!dialog.editButton()->isVisible());
     }
 
     void labelChooserAsksTheFirstPositionForTwentyOrFewer()

@@ -135,6 +135,20 @@ private slots:
         QTest::mouseClick(back, Qt::LeftButton);
         QVERIFY(!g.doc->previousMonthView());
         QVERIFY(!back->isVisible());
+
+        // With a report on the screen the same report is drawn again for the month viewed.
+        CKelvoView* view = g.frame->view();
+        view->chooseReport(50);
+        QSignalSpy redrawn(view, &CKelvoView::reportChanged);
+        oneBack->trigger();
+        QVERIFY(g.doc->previousMonthView());
+        QCOMPARE(view->mode(), 2);
+        QCOMPARE(view->state().kind, 50);
+        QCOMPARE(redrawn.count(), 1);
+        QVERIFY(back->isVisible() == false); // the panel is hidden behind the report
+        QCOMPARE(back->text(), QStringLiteral("Marraskuu ->"));
+        QVERIFY(!g.frame->action(Cmd::Save)->isEnabled());
+        QVERIFY(g.frame->action(Cmd::ReturnToMenu)->isEnabled());
     }
 
     void helpPageOfTheActiveWindow()

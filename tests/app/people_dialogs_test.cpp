@@ -190,6 +190,50 @@ private slots:
         QCOMPARE(int(f.doc->record(added).u8(field::status)), 0x21);
     }
 
+    void aSideDialogWhileAddingStillLeavesTheStatusToOk()
+    {
+        CPeopleFixture f;
+        CEditorSession session;
+        const int before = f.doc->countList(kListActive);
+        CPublisherEditorDialog dlg(*f.doc, session, 0);
+        dlg.show();
+        QTest::keyClicks(dlg.field(Text::LastName), "Sivulla");
+        // "Pitkä nimi" stores the new person for its own dialog, left here with Esc.
+        onNextModal([](QDialog* d) {
+            QCOMPARE(d->objectName(), QStringLiteral("publisher-extended"));
+            d->reject();
+        });
+        dlg.button(Button::LongName)->click();
+        QCOMPARE(f.doc->countList(kListActive), before + 1);
+        // Still the adding form: no delete or stepping before OK.
+        QVERIFY(!dlg.button(Button::Delete)->isVisible());
+        QVERIFY(!dlg.button(Button::Next)->isVisible());
+        bool asked = false;
+        onNextModal([&](QDialog* d) {
+            auto* status = qobject_cast<CStatusDialog*>(d);
+            QVERIFY(status);
+            asked = true;
+            status->choiceButton(CStatusDialogModel::Choice::NewPublisher)->click();
+            status->accept();
+        });
+        dlg.button(Button::Ok)->click();
+        QVERIFY(asked);
+        const int added = f.doc->indexOfId(dlg.model().id());
+        QVERIFY(added > 0);
+        QCOMPARE(int(f.doc->record(added).u8(field::status) & 0x0F), int(kStatusNew));
+        QCOMPARE(f.doc->countList(kListActive), before + 1);
+
+        // Cancel after such a side dialog adds nobody.
+        CPublisherEditorDialog other(*f.doc, session, 0);
+        other.show();
+        QTest::keyClicks(other.field(Text::LastName), "Peruttu");
+        onNextModal([](QDialog* d) { d->reject(); });
+        other.button(Button::Contact)->click();
+        QCOMPARE(f.doc->countList(kListActive), before + 2);
+        other.button(Button::Cancel)->click();
+        QCOMPARE(f.doc->countList(kListActive), before + 1);
+    }
+
     void deleteFromTheEditorClosesIt()
     {
         CPeopleFixture f;

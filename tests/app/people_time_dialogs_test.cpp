@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +137,73 @@ private slots:
             QCOMPARE(test::mnemonicClashes(d.get()), QStringList{});
             d->reject();
         }
+    }
+
+    void reducedEditorsShowTheirForms()
+    {
+        CDemo demo;
+        using B = CPublisherEditorDialog::Button;
+        using C = CPublisherEditor::Check;
+        using D = CPublisherEditor::Date;
+        const auto& students = demo.doc->listIndexes(kListBibleStudent);
+        const auto& inactive = demo.doc->listIndexes(kListInactive);
+        QVERIFY(!students.empty() && !inactive.empty());
+        {
+            CStudentEditorDialog dlg(*demo.doc, students.front());
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("Muokkaa raamatuntutkisteluoppilasta"));
+            QVERIFY(dlg.box(C::Female)->isVisible() && dlg.box(C::Deaf)->isVisible());
+            QVERIFY(!dlg.box(C::Elder)->isVisible() && !dlg.box(C::Anointed)->isVisible());
+            QVERIFY(!dlg.dateList(D::Birth, DatePart::Year)->isVisible());
+            QVERIFY(dlg.button(B::Group)->isVisible() && dlg.button(B::Contact)->isVisible());
+            QVERIFY(!dlg.button(B::Status)->isVisible() && !dlg.button(B::Next)->isVisible());
+            QVERIFY(dlg.conductorLabel()->text().startsWith(QStringLiteral("Raamatuntutkistelun johtaja: ")));
+            // Looking at the long name and leaving it with Esc changes nothing.
+            QTimer::singleShot(0, [] {
+                if (QWidget* w = QApplication::activeModalWidget())
+                    QTest::keyClick(w, Qt::Key_Escape);
+            });
+            dlg.button(B::LongName)->click();
+            QVERIFY(!demo.doc->modified());
+        }
+        {
+            CInactiveEditorDialog dlg(*demo.doc, inactive.front());
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(test::mnemonicClashes(&dlg), QStringList{});
+            QVERIFY(dlg.monthList()->isVisible() && dlg.groupListMark()->isVisible());
+            QVERIFY(dlg.field(CPublisherEditor::Text::Address)->isVisible());
+            QVERIFY(dlg.dateList(D::Birth, DatePart::Year)->isVisible());
+            QVERIFY(!dlg.box(C::Elder)->isVisible() && !dlg.button(B::Previous)->isVisible());
+            QVERIFY(!dlg.button(B::Delete)->isVisible() && !dlg.button(B::Appointments)->isVisible());
+        }
+    }
+
+    void pioneerHoursPrintTheChosenPioneersCards()
+    {
+        CDemo demo;
+        std::vector<int> printed;
+        CPioneerRequirementDialog dlg(*demo.doc, nullptr, [&](QWidget*, const std::vector<int>& records) {
+            printed = records;
+            return true;
+        });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        if (dlg.list()->count() < 2)
+            QSKIP("too few regular pioneers in this demo");
+        QVERIFY(!dlg.printButton()->isEnabled());
+        QVERIFY(!dlg.printButton()->toolTip().isEmpty());
+        dlg.printChosenBox()->setChecked(true);
+        QVERIFY(dlg.printButton()->isEnabled()); // the selected pioneer, while none is ticked
+        dlg.list()->item(1)->setCheckState(Qt::Checked);
+        dlg.printButton()->click();
+        QCOMPARE(printed, std::vector<int>{dlg.model().pioneers()[1]});
+        // Without the reports' printing there is no print button.
+        CPioneerRequirementDialog plain(*demo.doc);
+        plain.show();
+        QVERIFY(!plain.printButton()->isVisible());
     }
 
     void emergencyContactIsStoredAndKeptBySaveAll()

@@ -6,6 +6,18 @@
 #include "people/ui/people_time_dialogs.hpp"
 #include "reporting/ui/history_dialog.hpp"
 #include "reporting/ui/report_entry_dialog.hpp"
+#include "base/ui/qt_platform.hpp"
+#include "reports/ui/kelvo_view.hpp"
+#include "reports/ui/list_window_dialog.hpp"
+#include "reports/ui/record_card_dialog.hpp"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +74,15 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         entry.grab().save(out + QStringLiteral("/report-entry.png"));
         entry.reject();
+        // A late report from further back than the late list reaches: the warning says so.
+        CReportEntryDialog late(*f.doc, active.front(), f.qtPrompter, f.frame.get());
+        late.show();
+        late.changeMonthButton()->click();
+        late.monthList()->setCurrentRow((f.doc->reportMonthIndex() + 1) % 12);
+        late.monthOkButton()->click();
+        QApplication::processEvents();
+        late.grab().save(out + QStringLiteral("/report-entry-late.png"));
+        late.reject();
     }
 
     // The people-over-time dialogs on the same data.
@@ -79,7 +100,11 @@ int main(int argc, char** argv)
         { CInactiveDialog d(*f.doc, CInactiveDialogModel::Mode::Deleted, f.frame.get()); shoot(d, "deleted"); }
         { CMovedDialog d(*f.doc, f.frame.get()); shoot(d, "moved"); }
         { CPioneerListDialog d(*f.doc, PioneerKind::Auxiliary, f.frame.get()); shoot(d, "aux-pioneers"); }
-        { CPioneerRequirementDialog d(*f.doc, f.frame.get()); shoot(d, "pioneer-requirement"); }
+        {
+            CPioneerRequirementDialog d(*f.doc, f.frame.get(), [](QWidget*, const std::vector<int>&) { return true; });
+            d.printChosenBox()->setChecked(true);
+            shoot(d, "pioneer-requirement");
+        }
         {
             CAppointmentsModel::CInput in;
             in.id = r.id();
@@ -94,6 +119,53 @@ int main(int argc, char** argv)
         { CStudentListDialog d(*f.doc, f.frame.get()); shoot(d, "students"); }
         { CHistoryDialog d(*f.doc, first, false, f.frame.get()); shoot(d, "history-person"); }
         { CHistoryDialog d(*f.doc, first, true, f.frame.get()); shoot(d, "history-totals"); }
+        // The publisher editor in each of its forms.
+        CEditorSession session;
+        { CPublisherEditorDialog d(*f.doc, session, first, f.frame.get()); shoot(d, "editor-publisher"); }
+        { CPublisherEditorDialog d(*f.doc, session, 0, f.frame.get()); shoot(d, "editor-adding"); }
+        for (const auto& [list, name] : {std::pair{kListBibleStudent, "editor-student"},
+                                         std::pair{kListInactive, "editor-inactive"},
+                                         std::pair{kListDeleted, "editor-deleted"}}) {
+            const auto& people = f.doc->listIndexes(list);
+            if (people.empty())
+                continue;
+            if (list == kListBibleStudent) {
+                CStudentEditorDialog d(*f.doc, people.front(), f.frame.get());
+                shoot(d, name);
+            } else {
+                CInactiveEditorDialog d(*f.doc, people.front(), f.frame.get());
+                shoot(d, name);
+            }
+        }
+        {
+            CRecordCardDialog d(*f.doc, f.qtPrompter, f.frame.get());
+            shoot(d, "record-card");
+        }
+        {
+            CRecordCardDialog d(*f.doc, f.qtPrompter, f.frame.get());
+            d.totalsBox()->setChecked(true);
+            d.sourceList()->setCurrentIndex(1);
+            shoot(d, "record-card-totals");
+        }
+        CQtMailer mailer;
+        CQtDialer dialer;
+        { CListWindowDialog d(*f.doc, f.qtPrompter, mailer, dialer, kLwInactive, f.frame.get()); shoot(d, "list-inactive"); }
+        { CListWindowDialog d(*f.doc, f.qtPrompter, mailer, dialer, kLwPrivileges, f.frame.get()); shoot(d, "list-privileges"); }
+    }
+    // A report on the screen, then the same report for the month before from its archive.
+    f.frame->view()->chooseReport(1);
+    QApplication::processEvents();
+    f.frame->grab().save(out + QStringLiteral("/report-now.png"));
+    for (QAction* a : f.frame->menuBar()->actions()) {
+        if (!a->menu() || a->text() != QStringLiteral("&Asetukset"))
+            continue;
+        for (QAction* sub : a->menu()->actions())
+            if (sub->menu() && sub->text() == QStringLiteral("Näytä aiemmat raportit") && !sub->menu()->actions().isEmpty()
+                && sub->menu()->actions().front()->isEnabled()) {
+                sub->menu()->actions().front()->trigger();
+                QApplication::processEvents();
+                f.frame->grab().save(out + QStringLiteral("/report-previous-month.png"));
+            }
     }
     f.doc->close();
     return 0;

@@ -91,6 +91,29 @@ TEST_F(MonthCli, AMonthWorkedThrough)
     EXPECT_EQ(person(kDay, 103, 10, 0)["Pio"], 0);
 }
 
+TEST_F(MonthCli, ALateReportBeyondTheLateListsReachIsStoredAsHistoryAndSaidSo)
+{
+    setState(10, 1);
+    add("Liisa", "Aho", 101).word(off::BiSt, 10, 0, 0x0802);
+    add("Pekka", "Virta", 102);
+    writeMain();
+    CliRun r = cli(kDay, {"enter", "--id", "102", "--month", "3", "--shared", "1", "--studies", "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.json()["late_reports"], 0);
+    EXPECT_EQ(r.json()["totals"][0][8], 1);
+    EXPECT_EQ(r.json()["totals"][0][4], 2);
+    bool told = false;
+    const Json info = r.json();
+    for (const auto& m : info["messages"])
+        told = told || m.get<std::string>().find("Huhtikuu 2026 on yli kuuden kuukauden takana") != std::string::npos;
+    EXPECT_TRUE(told) << r.out;
+    EXPECT_EQ(person(kDay, 102, 3, 0)["BiSt."], 0x0804);
+    // Reopened, the month counts the same.
+    r = cli(kDay, {"info"});
+    EXPECT_EQ(r.json()["totals"][0][8], 1);
+    EXPECT_EQ(r.json()["totals"][0][4], 2);
+}
+
 TEST_F(MonthCli, BadEntriesStoreNothing)
 {
     setState(10, 1);

@@ -1,4 +1,5 @@
-// kelvo-cli person add|edit|delete and group set: the editors' rules from the command line.
+// kelvo-cli person add|edit|delete, student add|edit and group set: the editors' rules from the
+// command line.
 #include "cli/cli_runner.hpp"
 
 #include "support/test_support.hpp"
@@ -151,4 +152,64 @@ TEST_F(PersonCommands, GroupsFamiliesAndLists)
     const Json d = dump();
     for (const auto& p : d["persons"])
         EXPECT_EQ(p["household"], 0) << p["lname"];
+}
+
+TEST_F(PersonCommands, StudentsGetTheEditorsFieldsOfTheirForm)
+{
+    ASSERT_EQ(cli({"person", "add", "--fname", "Matti", "--lname", "Virtanen", "--male", "--elder", "--head"}).status, 0);
+    ASSERT_EQ(cli({"group", "set", "--number", "1", "--overseer-id", "100"}).status, 0);
+    ASSERT_EQ(cli({"group", "set", "--number", "2", "--overseer", "Toka Valvoja"}).status, 0);
+    CliRun s = cli({"student", "add", "--fname", "Ville", "--lname", "Oppilas", "--addr", "Kivikatu 2", "--mobile",
+                    "050-1", "--male", "--deaf", "--group", "2", "--household", "100", "--consent", "2025-02-03",
+                    "--conductor-id", "100"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    Json j = s.json();
+    EXPECT_EQ(j["id"], 2000);
+    EXPECT_EQ(j["list"], 2);
+    EXPECT_EQ(j["group"], 2);
+    EXPECT_EQ(j["household"], 100);
+    EXPECT_EQ(j["phone2"], "050-1");
+    EXPECT_EQ(j["conductor"], "Matti Virtanen");
+
+    s = cli({"student", "edit", "--id", "2000", "--female", "--no-deaf", "--group", "1", "--no-conductor"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    j = s.json();
+    EXPECT_EQ(j["group"], 1);
+    EXPECT_EQ(j["conductor"], "");
+
+    // The group's lists now carry the student.
+    const CliRun list = cli({"list", "bible-students", "--group", "1"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.json()["lines"].size(), 1u);
+
+    // What a student's form does not have is refused, and nothing is written.
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--id", "2000", "--status", "new"},
+                                                {"--id", "2000", "--pioneer", "regular"},
+                                                {"--id", "2000", "--birth", "1990-01-01"},
+                                                {"--id", "100", "--group", "1"},
+                                                {"--id", "2000", "--group", "7"}}) {
+        std::vector<std::string> args{"student", "edit"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        const CliRun r = cli(args);
+        EXPECT_NE(r.status, 0) << bad[2];
+        EXPECT_TRUE(r.out.empty()) << bad[2];
+    }
+    // person edit keeps to the same form.
+    const CliRun viaPerson = cli({"person", "edit", "--id", "2000", "--elder"});
+    EXPECT_EQ(viaPerson.status, 2);
+    EXPECT_NE(viaPerson.err.find("not part of this person's editor"), std::string::npos) << viaPerson.err;
+}
+
+TEST_F(PersonCommands, TheTotalsCardFromTheRecordsAndTheStoredTotals)
+{
+    ASSERT_EQ(cli({"person", "add", "--fname", "Matti", "--lname", "Virtanen"}).status, 0);
+    const CliRun card = cli({"card", "--totals", "--category", "publishers", "--source", "sent"});
+    ASSERT_EQ(card.status, 0) << card.err;
+    const Json j = card.json();
+    EXPECT_EQ(j["title"], "SEURAKUNNAN SUMMAT");
+    EXPECT_EQ(j["category"], "Julistajat");
+    EXPECT_EQ(j["source"], "Beteliin lähetettävä raportti");
+    EXPECT_EQ(j["grids"].size(), 2u);
+    EXPECT_EQ(cli({"card", "--totals", "--id", "100"}).status, 2);
+    EXPECT_EQ(cli({"card"}).status, 2);
 }

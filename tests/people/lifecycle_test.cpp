@@ -255,6 +255,40 @@ TEST_F(LifecycleTest, InactiveEditorSavesTheMonthYearAndTheListMark)
     EXPECT_EQ(r.list(), kListInactive);
 }
 
+TEST_F(LifecycleTest, InactiveEditorEditsTheWholeReducedForm)
+{
+    open({inactive("Ina", 101, 2, 2025)});
+    CEditorSession session;
+    CInactiveEditor ed(*doc, session, indexOf(101));
+    using Text = CPublisherEditor::Text;
+    using Check = CPublisherEditor::Check;
+    using Date = CPublisherEditor::Date;
+    CPublisherEditor& e = ed.editor();
+    EXPECT_FALSE(ed.changed());
+    e.setText(Text::Address, "Kirkkotie 1");
+    e.setText(Text::Work, "09-555");
+    e.date(Date::Birth).setDate(1960, 4, 2);
+    e.date(Date::Baptism).setDate(1980, 6, 14);
+    e.setChecked(Check::Female, true);
+    e.setChecked(Check::Head, true);
+    e.setChecked(Check::Consent, true);
+    e.date(Date::Consent).setDate(2024, 1, 5);
+    e.setGroup(3);
+    EXPECT_TRUE(ed.changed());
+    ASSERT_TRUE(ed.saveForSideDialog());
+    EXPECT_FALSE(ed.changed());
+    const CRecord& r = person(101);
+    EXPECT_EQ(r.text(field::addr), "Kirkkotie 1");
+    EXPECT_EQ(r.text(field::phone3), "09-555");
+    EXPECT_EQ(r.text(field::birdate), "04021960");
+    EXPECT_EQ(r.text(field::bapdate), "06141980");
+    EXPECT_EQ(r.u8(field::flags), 0x04 | 0x40);
+    EXPECT_EQ(r.u8(field::group), 3);
+    EXPECT_EQ(r.u8(field::status), 2 * 16); // the inactive month stays
+    EXPECT_EQ(r.list(), kListInactive);
+    EXPECT_GE(doc->appointments().find(101, 20), 0);
+}
+
 TEST_F(LifecycleTest, DeletedEditorStoresTheDeletionDate)
 {
     CDiskRecord d = diskPerson("Pois", "A", 101, kListDeleted);

@@ -2,7 +2,9 @@
 // question, previous/next, copy and paste, household, capacity.
 #include "people/publisher_editor.hpp"
 
+#include "people/bible_students.hpp"
 #include "people/people_fixture.hpp"
+#include "reports/list_window.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <gtest/gtest.h>
@@ -453,4 +455,159 @@ TEST_F(EditorTest, HouseholdLinks)
     ed.cancel();
     EXPECT_EQ(person(103).u16(field::household), 0);
     EXPECT_EQ(person(102).u16(field::household), 101);
+}
+
+TEST_F(EditorTest, EachFormShowsItsOwnControls)
+{
+    auto baptised = diskPerson("Pekka", "Laine", 102);
+    test::diskDate(baptised, 152, "06151999");
+    auto inactive = diskPerson("Anna", "Passiivi", 104, kListInactive);
+    test::diskDate(inactive, 152, "06151999");
+    open({baptised, inactive, diskPerson("Ville", "Oppilas", 2000, kListBibleStudent),
+          diskPerson("Kalle", "Poistettu", 105, kListDeleted)});
+    using Form = CPublisherEditor::Form;
+    using C = CPublisherEditor::Control;
+    const struct {
+        uint16_t id;
+        Form form;
+        std::vector<Check> shown, hidden;
+        std::vector<C> buttons, noButtons;
+        bool dates;
+    } cases[] = {
+        {102, Form::Publisher,
+         {Check::Male, Check::Head, Check::Elder, Check::RegularPioneer, Check::Anointed, Check::Deaf, Check::Consent},
+         {},
+         {C::Previous, C::Next, C::Delete, C::Status, C::Appointments, C::Copy, C::Group, C::Contact, C::LongName,
+          C::SpecialNeeds},
+         {C::Household},
+         true},
+        {2000, Form::Student,
+         {Check::Male, Check::Female, Check::Head, Check::Deaf, Check::Blind, Check::Prison, Check::Consent},
+         {Check::Elder, Check::Servant, Check::BaptizedBrother, Check::ContinuousAux, Check::RegularPioneer,
+          Check::SpecialPioneer, Check::Anointed},
+         {C::Delete, C::Group, C::Contact, C::LongName, C::SpecialNeeds},
+         {C::Previous, C::Next, C::Status, C::Appointments, C::Copy},
+         false},
+        {104, Form::Inactive,
+         {Check::Male, Check::Head, Check::Anointed, Check::Deaf, Check::Consent},
+         {Check::Elder, Check::BaptizedBrother, Check::RegularPioneer, Check::ContinuousAux},
+         {C::Group, C::Contact, C::LongName, C::SpecialNeeds, C::Copy},
+         {C::Previous, C::Next, C::Delete, C::Status, C::Appointments},
+         true},
+        {105, Form::Deleted,
+         {Check::Male, Check::Female, Check::Anointed, Check::Consent},
+         {Check::Head, Check::Elder, Check::RegularPioneer, Check::Deaf},
+         {C::LongName},
+         {C::Previous, C::Next, C::Delete, C::Status, C::Appointments, C::Group, C::Household, C::Copy, C::Contact,
+          C::SpecialNeeds},
+         true},
+    };
+    for (const auto& c : cases) {
+        const CPublisherEditor ed = editorFor(c.id);
+        EXPECT_EQ(ed.form(), c.form) << c.id;
+        for (Check k : c.shown)
+            EXPECT_TRUE(ed.visible(k)) << c.id << " box " << static_cast<int>(k);
+        for (Check k : c.hidden)
+            EXPECT_FALSE(ed.visible(k)) << c.id << " box " << static_cast<int>(k);
+        for (C b : c.buttons)
+            EXPECT_TRUE(ed.controlVisible(b)) << c.id << " button " << static_cast<int>(b);
+        for (C b : c.noButtons)
+            EXPECT_FALSE(ed.controlVisible(b)) << c.id << " button " << static_cast<int>(b);
+        EXPECT_EQ(ed.dateVisible(Date::Birth), c.dates) << c.id;
+        EXPECT_EQ(ed.dateVisible(Date::Baptism), c.dates) << c.id;
+    }
+    // A new student: no delete button until he exists.
+    CPublisherEditor adding(*doc, session, 0, kListBibleStudent);
+    EXPECT_EQ(adding.form(), Form::Student);
+    EXPECT_FALSE(adding.controlVisible(C::Delete));
+    EXPECT_FALSE(adding.statusPending()); // only a new publisher gets the status question
+    EXPECT_TRUE(CPublisherEditor(*doc, session, 0).statusPending());
+}
+
+TEST_F(EditorTest, AStudentSavesWhatItsFormShowsAndKeepsTheRest)
+{
+    auto ville = diskPerson("Ville", "Oppilas", 2000, kListBibleStudent);
+    ville.r.u8(180, 'A'); // a mark the form does not show stays as it was
+    open({diskPerson("Pekka", "Laine", 102), ville});
+    CEditorSession s;
+    CStudentEditor st(*doc, s, indexOf(2000));
+    CPublisherEditor& ed = st.editor();
+    ed.setText(Text::Address, "Koulukatu 5");
+    ed.setText(Text::Mobile, "050-123");
+    ed.setChecked(Check::Female, true);
+    ed.setChecked(Check::Head, true);
+    ed.setChecked(Check::Deaf, true);
+    ed.setChecked(Check::Elder, true); // not part of a student's form: ignored
+    ed.setGroup(2);
+    ed.setChecked(Check::Consent, true);
+    ed.date(Date::Consent).setDate(2025, 3, 1);
+    st.chooseConductor(indexOf(102));
+    ASSERT_TRUE(st.ok());
+
+    const CRecord& r = person(2000);
+    EXPECT_EQ(r.list(), kListBibleStudent);
+    EXPECT_EQ(r.u8(field::group), 2);
+    EXPECT_EQ(r.text(field::addr), "Koulukatu 5");
+    EXPECT_EQ(r.text(field::phone2), "050-123");
+    EXPECT_EQ(r.u8(field::flags), 0x04 | 0x40); // head of family, female; no privilege
+    EXPECT_EQ(r.u16(field::needbits) & 7, 1);
+    EXPECT_EQ(r.u8(field::hope), 'A');
+    EXPECT_EQ(conductorOf(r), "Pekka Laine");
+    const int a = doc->appointments().find(2000, 20);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(doc->appointments().at(a).start(), "03012025");
+
+    // The group's student list now has him.
+    CListWindowModel list(*doc);
+    list.setKind(kLwBibleStudents);
+    list.setGroup(2);
+    const auto lines = list.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].record, indexOf(2000));
+}
+
+TEST_F(EditorTest, ASideDialogBeforeOkKeepsTheAddingFormAndTheStatusQuestion)
+{
+    openThree();
+    CPublisherEditor ed(*doc, session, 0);
+    ed.setText(Text::FirstName, "Uusi");
+    ed.setText(Text::LastName, "Julistaja");
+    // "Pitkä nimi" works on the stored record: the new publisher is stored first.
+    ASSERT_TRUE(ed.saveForSideDialog());
+    EXPECT_NE(indexOf(ed.id()), 0);
+    EXPECT_TRUE(ed.addingForm());
+    EXPECT_TRUE(ed.statusPending());
+    EXPECT_FALSE(ed.deleteVisible() || ed.nextVisible() || ed.previousVisible());
+    EXPECT_FALSE(ed.next());
+    // OK then asks the status, as for any new publisher.
+    CStatusDialogModel status = ed.statusDialog();
+    status.setChoice(CStatusDialogModel::Choice::NewPublisher);
+    ed.applyStatus(status);
+    EXPECT_FALSE(ed.statusPending());
+    ASSERT_TRUE(ed.ok());
+    EXPECT_EQ(person(ed.id()).u8(field::status) & 0x0F, kStatusNew);
+    EXPECT_EQ(doc->listIndexes(kListActive).size(), 4u);
+
+    // Cancel after such a side dialog takes the new person away again.
+    CPublisherEditor other(*doc, session, 0);
+    other.setText(Text::LastName, "Peruttu");
+    ASSERT_TRUE(other.saveForSideDialog());
+    const uint16_t id = other.id();
+    ASSERT_NE(indexOf(id), 0);
+    other.cancel();
+    EXPECT_EQ(indexOf(id), 0);
+    EXPECT_EQ(doc->listIndexes(kListActive).size(), 4u);
+}
+
+TEST_F(EditorTest, LookingAtASideDialogChangesNothing)
+{
+    openThree();
+    doc->setModified(false);
+    CPublisherEditor ed = editorFor(101);
+    EXPECT_TRUE(ed.saveForSideDialog());
+    EXPECT_FALSE(doc->modified());
+    ed.setText(Text::Phone, "040-222");
+    EXPECT_TRUE(ed.saveForSideDialog());
+    EXPECT_TRUE(doc->modified());
+    EXPECT_EQ(person(101).text(field::phone), "040-222");
 }

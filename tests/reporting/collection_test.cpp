@@ -278,6 +278,45 @@ TEST_F(Collection, SpecialPioneerLateReportIsNotListed)
     EXPECT_FALSE(doc->lateList().contains(102, kOct));
 }
 
+TEST_F(Collection, LateReportBeyondTheLateListsReachIsTakenOverAsHistory)
+{
+    doc->lateList().clear();
+    doc->countReportMonth();
+    CT19 t(kNov, 1);
+    // Timo: late reports for March 2026 and December 2025 (eight and eleven months back), and
+    // October, which the late list reaches.
+    auto& timo = t.add("Timo", "Kivi").word(off::BiSt, kMar, 0, 0x0802).word(off::BiSt, kDec, 1, 0x0801);
+    timo.word(off::BiSt, kOct, 0, 0x0803);
+    timo.r.u8(collectionLateByte(kMar), 1).u8(collectionLateByte(kDec), 1).u8(collectionLateByte(kOct), 1);
+    const auto bytes = t.bytes();
+    const CCollectionLines lines = collectionLines(*doc, readCollectionFile(bytes.data(), bytes.size()));
+    ASSERT_EQ(lines.lines.size(), 3u);
+    CImportModel model(*doc, prompter, CImportModel::Mode::Collection, lines.lines);
+    for (int i = 0; i < 3; ++i) {
+        const bool reached = lines.lines[static_cast<size_t>(i)].month == kOct;
+        EXPECT_EQ(model.tooltip(i).find("EI LASKETA Marraskuu raporttiin") == std::string::npos, reached) << i;
+    }
+    const int counted = doc->totals()[0][8];
+    model.selectAll();
+    EXPECT_EQ(model.takeOver(), 3);
+
+    const CRecord& r = doc->record(doc->indexOfId(103));
+    EXPECT_EQ(r.word(field::BiSt, kMar, 0), 0x0802);
+    EXPECT_EQ(r.word(field::BiSt, kDec, 1), 0x0801);
+    EXPECT_FALSE(doc->lateList().contains(103, kMar));
+    EXPECT_FALSE(doc->lateList().contains(103, kDec));
+    EXPECT_TRUE(doc->lateList().contains(103, kOct));
+    EXPECT_EQ(doc->totals()[0][8], counted + 1);
+    EXPECT_TRUE(told("Maaliskuu 2026 on yli kuuden kuukauden takana"));
+    EXPECT_TRUE(told("Joulukuu 2025 on yli kuuden kuukauden takana"));
+    EXPECT_TRUE(told("Timo Kivi"));
+
+    ASSERT_TRUE(doc->saveAll());
+    auto again = reopen(kToday);
+    EXPECT_EQ(again->totals()[0][8], counted + 1);
+    EXPECT_EQ(again->record(again->indexOfId(103)).word(field::BiSt, kMar, 0), 0x0802);
+}
+
 TEST_F(Collection, WrongMonthAndRenamedPublisher)
 {
     CT19 t(kOct, 1);

@@ -160,6 +160,49 @@ TEST_F(ReportEntry, LateReportIsListedAndCountedInTheReportMonth)
     EXPECT_EQ(again->totals()[0][8], 1);
 }
 
+TEST_F(ReportEntry, LateReportOnlyCountsWithinTheSixMonthsTheLateListReaches)
+{
+    // November 2026: May (six months back) is still reached; April 2026 and December 2025 are not.
+    const struct {
+        int month;
+        bool counted;
+        const char* warning;
+    } cases[] = {
+        {4, true, "Kaikki muutokset lisätään Marraskuu raporttiin toimistolle"},
+        {3, false, "Huhtikuu 2026 on yli kuuden kuukauden takana: raportti tallennetaan historiaan, "
+                   "mutta sitä EI LASKETA Marraskuu raporttiin toimistolle."},
+        {11, false, "Joulukuu 2025 on yli kuuden kuukauden takana: raportti tallennetaan historiaan, "
+                    "mutta sitä EI LASKETA Marraskuu raporttiin toimistolle."},
+    };
+    for (const auto& c : cases) {
+        records.resize(1);
+        add("Liisa", "Aho", 101);
+        add("Pekka", "Bo", 102).word(off::BiSt, kNov, 0, 0x0803); // this month's report
+        auto doc = openDoc();
+        CReportEntry e(*doc, 1, prompter);
+        e.pressChangeMonth();
+        e.selectMonth(c.month);
+        e.confirmMonth();
+        EXPECT_EQ(e.warningText(), c.warning) << c.month;
+        EXPECT_EQ(e.notAdded(), !c.counted);
+        e.setShared(true);
+        e.setStudiesText("4");
+        EXPECT_EQ(e.ok(), Ok::Stored);
+        // Stored in any case, as history when it is not counted.
+        EXPECT_EQ(doc->record(1).word(field::BiSt, c.month, c.month > kNov ? 1 : 0), 0x0804) << c.month;
+        EXPECT_EQ(doc->lateList().contains(101, static_cast<uint8_t>(c.month)), c.counted) << c.month;
+        const int reports = c.counted ? 2 : 1, studies = c.counted ? 7 : 3;
+        EXPECT_EQ(doc->totals()[0][8], reports) << c.month;
+        EXPECT_EQ(doc->totals()[0][4], studies) << c.month;
+        // The next opening counts exactly what was counted when the report was entered.
+        ASSERT_TRUE(doc->saveAll());
+        auto again = reopen(kToday);
+        EXPECT_EQ(again->totals()[0][8], reports) << c.month;
+        EXPECT_EQ(again->totals()[0][4], studies) << c.month;
+        EXPECT_EQ(again->record(1).word(field::BiSt, c.month, c.month > kNov ? 1 : 0), 0x0804) << c.month;
+    }
+}
+
 TEST_F(ReportEntry, CorrectingAReportedMonthIsNotAddedAgain)
 {
     // October was reported (the shared mark, no hours) and counted in October.

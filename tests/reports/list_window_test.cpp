@@ -135,11 +135,12 @@ TEST_F(ListWindow, InactiveFiltersAndMovedEntriesWithoutAMonth)
     CListWindowModel m(*doc);
     m.setKind(kLwInactive);
     EXPECT_EQ(m.choice(), 4); // "Kaikki"
-    EXPECT_EQ(texts(m), (std::vector<std::string>{"Anna Aho\tKPR # 3", "Bo Berg\tKPR # 0"}));
+    // The year and month of becoming inactive, then the group.
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Anna Aho\t2026  Syy\tKPR # 3", "Bo Berg\t2024  Hel\tKPR # 0"}));
     m.setChoice(0);
-    EXPECT_EQ(texts(m), (std::vector<std::string>{"Anna Aho\tKPR # 3"}));
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Anna Aho\t2026  Syy\tKPR # 3"}));
     m.setChoice(3);
-    EXPECT_EQ(texts(m), (std::vector<std::string>{"Bo Berg\tKPR # 0"}));
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Bo Berg\t2024  Hel\tKPR # 0"}));
     m.setKind(kLwMoved);
     EXPECT_EQ(texts(m), (std::vector<std::string>{"Cay Cee\tLok"}));
 }

@@ -112,6 +112,7 @@ TEST_F(NameLists, EmergencyFormsOnePerHousehold)
     auto& w = add("Wilma", "Aalto", 102);
     w.r.u16(off::household, 101);
     add("Eero", "Berg", 103);
+    add("P\xe4ivi", "Aalto", 104).r.u16(off::household, 101); // CP1252 on disk, as every name
     openOn({2026, 12, 12});
     view.kind = 95;
     auto ctx = context();
@@ -122,6 +123,9 @@ TEST_F(NameLists, EmergencyFormsOnePerHousehold)
     EXPECT_EQ(draw(96), 1);
     EXPECT_TRUE(find("Samassa taloudessa asuvat perheenjäsenet"));
     EXPECT_TRUE(drawn("Wilma Aalto"));
+    EXPECT_TRUE(drawn("Päivi Aalto"));
+    draw(90);
+    EXPECT_TRUE(drawn("Perheenjäsen: Päivi Aalto, Wilma Aalto"));
     view.formRecords.clear();
     EXPECT_EQ(draw(96), 1);
     EXPECT_TRUE(drawn("Lomakkeita ei ole valittu."));

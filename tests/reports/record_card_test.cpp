@@ -137,6 +137,48 @@ TEST_F(RecordCard, PeriodViewsAndAPersonWithNoReports)
     EXPECT_TRUE(cardGrids(*doc, 0, o).empty()); // no publisher: nothing
 }
 
+TEST_F(RecordCard, TotalsCardsOfTheRecordsAndOfTheStoredTotals)
+{
+    // Report month November 2026 (closed, so the opening leaves the stored totals alone).
+    setState(10, 2);
+    add("Aino", "Aa", 101).word(off::BiSt, 9, 0, 0x0802);                                       // publisher
+    add("Berta", "Bee", 102).byte(off::Pio, 9, 0, 1).word(off::Hours, 9, 0, 15).word(off::BiSt, 9, 0, 0x0801);
+    add("Cay", "Cee", 103).byte(off::Pio, 9, 0, 2).word(off::Hours, 9, 0, 50).word(off::BiSt, 9, 0, 0x0800 | (2 << 12));
+    CBytes tcard(1728);
+    auto T = [&](int m, int p, int row, int value, uint16_t v) { tcard.u16(144 * m + 36 * row + 4 * value + 2 * p, v); };
+    T(9, 0, 0, 8, 40); // October 2026 as sent: 40 publishers with 12 studies, 3 auxiliary with 30 hours
+    T(9, 0, 0, 4, 12);
+    T(9, 0, 1, 8, 3);
+    T(9, 0, 1, 2, 30);
+    dir.write("tcard.dat", tcard.v);
+    openOn({2026, 12, 12});
+    CCardOptions o;
+    o.totals = true;
+    auto grids = cardGrids(*doc, 0, o);
+    ASSERT_EQ(grids.size(), 2u);
+    const CCardMonth& oct = grids[0].months[1];
+    ASSERT_FALSE(oct.empty);
+    EXPECT_EQ(oct.values[0], "3");  // reports
+    EXPECT_EQ(oct.values[1], "1");  // auxiliary pioneers
+    EXPECT_EQ(oct.values[2], "65½"); // pioneers' hours only
+    EXPECT_EQ(oct.values[4], "3");  // studies
+    EXPECT_EQ(grids[0].totals[0], "3");
+
+    o.totalsSource = SummarySource::History;
+    o.totalsCategory = SummaryCategory::Auxiliary;
+    grids = cardGrids(*doc, 0, o);
+    EXPECT_EQ(grids[0].months[1].values[0], "3");
+    EXPECT_EQ(grids[0].months[1].values[2], "30");
+
+    drawRecordCard(canvas, *doc, 0, o);
+    EXPECT_TRUE(find("SEURAKUNNAN SUMMAT"));
+    EXPECT_TRUE(find("Summat:  Osa-aikaisia tienraivaajia"));
+    EXPECT_TRUE(find("Lähde:  Beteliin lähetettävä raportti"));
+    EXPECT_TRUE(find("Raportteja"));
+    EXPECT_TRUE(find("Keskiarvo"));
+    EXPECT_FALSE(drawn("Nimi:"));
+}
+
 // A document that was never opened has no report month: its service year counts from before
 // 2000, and every row must still name a month (a negative month index read past the names).
 TEST(RecordCardGrid, AReportMonthBefore2000StillNamesEveryMonth)

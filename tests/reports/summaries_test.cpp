@@ -34,10 +34,10 @@ TEST_F(Summaries, QuickSummaryCountsTheMonthTheServiceYearAndSixMonths)
     auto& b = add("Berta", "Bo", 102); // auxiliary this month, servant, deaf, missed months
     b.r.u8(off::flags, 1).u16(196, 0x8001);
     auto& c = add("Cecilia", "Cee", 103); // new publisher in September, baptized 2000
-    c.r.u8(off::status, 0x92).u8(off::statusyear, 0x92).str(152, shiftedForDisk("01012000"));
+    c.r.u8(off::status, 0x91).u8(off::statusyear, 0x91).str(152, shiftedForDisk("01012000"));
     auto& d = add("Daniel", "Dee", 104);  // special pioneer
     auto& h = add("Helena", "Hoo", 105);  // auxiliary in August, reactivated in May
-    h.r.u8(off::status, 0x53).u8(off::statusyear, 0x53);
+    h.r.u8(off::status, 0x52).u8(off::statusyear, 0x52);
     for (int m = 3; m <= 8; ++m) {
         a.byte(off::Pio, m, 0, 2).word(off::Hours, m, 0, 50);
         d.byte(off::Pio, m, 0, 3).word(off::Hours, m, 0, 60);

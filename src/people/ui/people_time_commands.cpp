@@ -46,9 +46,10 @@ void openPioneers(QWidget* parent, CKelvoDoc& doc, CPrompter&)
     run<CPioneerListDialog>(parent, doc, PioneerKind::Regular);
 }
 
-void openPioneerHours(QWidget* parent, CKelvoDoc& doc, CPrompter&)
+void openPioneerHours(QWidget* parent, CKelvoDoc& doc, CPrompter&,
+                      std::function<bool(QWidget*, const std::vector<int>&)> print)
 {
-    CPioneerRequirementDialog dlg(doc, parent);
+    CPioneerRequirementDialog dlg(doc, parent, std::move(print));
     dlg.exec();
 }
 

@@ -225,7 +225,7 @@ void CInactiveDialog::edit()
     const int i = model_.selectedIndex();
     if (i == 0)
         return;
-    CInactiveEditorDialog dlg(doc_, i, this);
+    CInactiveEditorDialog dlg(doc_, session_, i, this);
     dlg.exec();
     model_.refresh();
     sync();
@@ -334,57 +334,56 @@ void CMovedDialog::undo()
 // Inactive / deleted editor
 
 CInactiveEditorDialog::CInactiveEditorDialog(CKelvoDoc& doc, int index, QWidget* parent)
-    : QDialog(parent), model_(doc, session_, index)
+    : CInactiveEditorDialog(doc, ownSession_, index, parent)
+{
+}
+
+CInactiveEditorDialog::CInactiveEditorDialog(CKelvoDoc& doc, CEditorSession& session, int index, QWidget* parent)
+    : CPublisherEditorDialog(doc, parent), model_(doc, session, index)
 {
     setObjectName(QStringLiteral("publisher-inactive-editor"));
-    setWindowTitle(qs(model_.editor().title()));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    using T = CPublisherEditor::Text;
-    const char* labels[] = {"&Etunimi", "&Sukunimi", "&Osoite", "&Kotipuhelin", "&Matkapuhelin", "&Työpuhelin",
-                            "S&ähköposti"};
-    for (T t : {T::FirstName, T::LastName, T::Address, T::Phone, T::Mobile, T::Work, T::Email}) {
-        auto* e = new QLineEdit(qs(model_.editor().text(t)), this);
-        e->setMaxLength(CPublisherEditor::maxLength(t));
-        texts_[static_cast<size_t>(t)] = e;
-        auto* label = new QLabel(QString::fromUtf8(labels[static_cast<size_t>(t)]), this);
-        label->setBuddy(e);
-        form->addRow(label, e);
-        connect(e, &QLineEdit::textEdited, this, [this, t](const QString& s) { model_.editor().setText(t, us(s)); });
-    }
-    texts_[static_cast<size_t>(T::Address)]->setMinimumWidth(340);
-    layout->addLayout(form);
-    auto* dateBox = new QGroupBox(qs(model_.dateTitle()), this);
+    build(model_.editor());
+}
+
+QWidget* CInactiveEditorDialog::buildExtra()
+{
+    auto* area = new QWidget(this);
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* dateBox = new QGroupBox(qs(model_.dateTitle()), area);
     auto* dh = new QHBoxLayout(dateBox);
     month_ = combo(model_.monthEntries(), dateBox);
     year_ = combo(model_.yearEntries(), dateBox);
     setComboIndex(month_, model_.month());
     year_->setCurrentText(QString::number(model_.year()));
+    auto* ml = new QLabel(QStringLiteral("K&uukausi"), dateBox);
+    ml->setBuddy(month_);
+    dh->addWidget(ml);
     dh->addWidget(month_);
     dh->addWidget(year_);
     dh->addStretch(1);
-    layout->addWidget(dateBox);
+    v->addWidget(dateBox);
     connect(month_, &QComboBox::currentIndexChanged, this, [this](int i) { model_.setMonth(i); });
     connect(year_, &QComboBox::currentIndexChanged, this, [this](int i) { model_.setYear(year_->itemText(i).toInt()); });
     if (!model_.deletedMode()) {
-        auto* mark = new QCheckBox(qs(txt::kRemoveFromGroupList), this);
-        mark->setChecked(model_.groupListMark());
-        layout->addWidget(mark);
-        connect(mark, &QCheckBox::toggled, this, [this](bool on) { model_.setGroupListMark(on); });
+        mark_ = new QCheckBox(qs(txt::kRemoveFromGroupList), area);
+        mark_->setChecked(model_.groupListMark());
+        v->addWidget(mark_);
+        connect(mark_, &QCheckBox::toggled, this, [this](bool on) { model_.setGroupListMark(on); });
     }
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(qs(txt::kOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(qs(txt::kCancelAmp), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        const auto r = model_.save();
-        if (r == CPublisherEditor::SaveResult::Saved || r == CPublisherEditor::SaveResult::NoLastName)
-            accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    texts_[0]->setFocus();
+    return area;
 }
+
+void CInactiveEditorDialog::okClicked()
+{
+    const auto r = model_.save();
+    if (r == CPublisherEditor::SaveResult::Saved || r == CPublisherEditor::SaveResult::NoLastName)
+        accept();
+    else
+        sync();
+}
+
+bool CInactiveEditorDialog::saveForSideDialog() { return model_.saveForSideDialog(); }
 
 // ---------------------------------------------------------------------------------------------
 // Pioneer month lists
@@ -486,8 +485,8 @@ void CPioneerListDialog::sync()
 // ---------------------------------------------------------------------------------------------
 // Hour requirement
 
-CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent)
-    : QDialog(parent), model_(doc)
+CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent, PrintCards print)
+    : QDialog(parent), printCards_(std::move(print)), model_(doc)
 {
     setObjectName(QStringLiteral("publisher-pioneer-hours"));
     setWindowTitle(qs(model_.title()));
@@ -509,9 +508,7 @@ CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* pa
     }
     print_ = new QCheckBox(qs(txt::kPrintChosen), this);
     right->addWidget(print_);
-    printButton_ = plainButton(qs(txt::kPrint), this);
-    printButton_->setEnabled(false);
-    printButton_->setToolTip(qs(txt::kComesWithPrinting));
+    printButton_ = plainButton(QStringLiteral("&") + qs(txt::kPrint), this);
     right->addWidget(printButton_);
     right->addStretch(1);
     auto* done = plainButton(qs(txt::kDone), this);
@@ -519,13 +516,19 @@ CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* pa
     layout->addLayout(right, 1);
     list_->setVisible(model_.listVisible());
     print_->setVisible(model_.listVisible());
-    printButton_->setVisible(model_.listVisible());
+    printButton_->setVisible(model_.listVisible() && printCards_);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int r) {
         model_.select(r);
         sync();
     });
     connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         model_.setChosen(list_->row(item), item->checkState() == Qt::Checked);
+        sync();
+    });
+    connect(printButton_, &QPushButton::clicked, this, [this] {
+        // The pioneers' record cards of the service year: their months, hours and totals.
+        if (model_.printEnabled() && printCards_)
+            printCards_(this, model_.printTargets());
     });
     connect(print_, &QCheckBox::toggled, this, [this](bool on) {
         model_.setPrintChosen(on);
@@ -541,6 +544,8 @@ void CPioneerRequirementDialog::sync()
     const auto lines = model_.lines();
     for (size_t k = 0; k < lines_.size(); ++k)
         lines_[k]->setText(k < lines.size() ? qs(lines[k]) : QString());
+    printButton_->setEnabled(model_.printEnabled());
+    printButton_->setToolTip(qs(model_.printHint()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -899,48 +904,26 @@ void CExtendedDataDialog::sync()
 // Bible students
 
 CStudentEditorDialog::CStudentEditorDialog(CKelvoDoc& doc, int index, QWidget* parent)
-    : QDialog(parent), doc_(doc), model_(doc, session_, index)
+    : CPublisherEditorDialog(doc, parent), model_(doc, session_, index)
 {
     setObjectName(QStringLiteral("publisher-student"));
+    build(model_.editor());
     setWindowTitle(qs(model_.title()));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    using T = CPublisherEditor::Text;
-    const char* labels[] = {"&Etunimi", "&Sukunimi", "&Osoite", "&Kotipuhelin", "&Matkapuhelin", "&Työpuhelin",
-                            "S&ähköposti"};
-    for (T t : {T::FirstName, T::LastName, T::Address, T::Phone, T::Mobile, T::Work, T::Email}) {
-        auto* e = new QLineEdit(qs(model_.editor().text(t)), this);
-        e->setMaxLength(CPublisherEditor::maxLength(t));
-        texts_[static_cast<size_t>(t)] = e;
-        auto* l = new QLabel(QString::fromUtf8(labels[static_cast<size_t>(t)]), this);
-        l->setBuddy(e);
-        form->addRow(l, e);
-        connect(e, &QLineEdit::textEdited, this, [this, t, e](const QString& s) {
-            const auto r = model_.editor().type(t, us(s));
-            if (qs(r.text) != s)
-                e->setText(qs(r.text));
-        });
-    }
-    texts_[static_cast<size_t>(T::Address)]->setMinimumWidth(340);
-    layout->addLayout(form);
-    conductor_ = new QLabel(qs(model_.conductorLabel()), this);
-    layout->addWidget(conductor_);
+}
+
+QWidget* CStudentEditorDialog::buildExtra()
+{
+    auto* box = new QGroupBox(qs(txt::kConductorLabel), this);
+    auto* v = new QVBoxLayout(box);
+    conductor_ = new QLabel(qs(model_.conductorLabel()), box);
+    v->addWidget(conductor_);
     auto* row = new QHBoxLayout;
-    auto* choose = plainButton(QStringLiteral("&Valitse raamatuntutkistelun johtaja"), this);
-    auto* clear = plainButton(QStringLiteral("T&yhjennä raamatuntutkistelun johtaja"), this);
+    auto* choose = plainButton(QStringLiteral("&Valitse raamatuntutkistelun johtaja"), box);
+    auto* clear = plainButton(QStringLiteral("T&yhjennä raamatuntutkistelun johtaja"), box);
     row->addWidget(choose);
     row->addWidget(clear);
-    layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    auto* del = plainButton(qs(txt::kDelete), this);
-    del->setVisible(model_.deleteVisible());
-    auto* ok = plainButton(qs(txt::kOk), this);
-    auto* cancel = plainButton(qs(txt::kCancelAmp), this);
-    buttons->addWidget(del);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    row->addStretch(1);
+    v->addLayout(row);
     connect(choose, &QPushButton::clicked, this, [this] {
         const int i = choosePublisher(this, doc_, kListActive, std::string(txt::kChooseConductor));
         if (i != 0)
@@ -951,19 +934,26 @@ CStudentEditorDialog::CStudentEditorDialog(CKelvoDoc& doc, int index, QWidget* p
         model_.clearConductor();
         conductor_->setText(qs(model_.conductorLabel()));
     });
-    connect(del, &QPushButton::clicked, this, [this] {
-        if (confirm(doc_, model_.deleteQuestion(), CPrompter::Buttons::YesNo)) {
-            model_.deleteStudent();
-            accept();
-        }
-    });
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (model_.ok())
-            accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    texts_[0]->setFocus();
+    return box;
 }
+
+void CStudentEditorDialog::okClicked()
+{
+    if (model_.ok())
+        accept();
+    else
+        sync();
+}
+
+void CStudentEditorDialog::deleteClicked()
+{
+    if (confirm(doc_, model_.deleteQuestion(), CPrompter::Buttons::YesNo)) {
+        model_.deleteStudent();
+        accept();
+    }
+}
+
+bool CStudentEditorDialog::saveForSideDialog() { return model_.saveForSideDialog(); }
 
 CStudentListDialog::CStudentListDialog(CKelvoDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc), model_(doc)
 {

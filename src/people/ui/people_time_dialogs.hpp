@@ -8,10 +8,13 @@
 #include "people/households.hpp"
 #include "people/lifecycle.hpp"
 #include "people/pioneer_lists.hpp"
+#include "people/ui/publisher_dialogs.hpp"
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -56,6 +59,7 @@ private:
     QPushButton* delete_;
     QPushButton* edit_;
     bool syncing_ = false;
+    CEditorSession session_; // copy and paste between the persons edited from the list
 };
 
 // "Poismuuttaneet".
@@ -88,22 +92,29 @@ private:
     bool syncing_ = false;
 };
 
-// The reduced editor of an inactive or a deleted person.
-class CInactiveEditorDialog : public QDialog {
+// The reduced editor of an inactive or a deleted person: the publisher editor in its inactive or
+// deleted form, with the month and year of becoming inactive (or of the deletion).
+class CInactiveEditorDialog : public CPublisherEditorDialog {
     Q_OBJECT
 public:
     CInactiveEditorDialog(CKelvoDoc& doc, int index, QWidget* parent = nullptr);
+    CInactiveEditorDialog(CKelvoDoc& doc, CEditorSession& session, int index, QWidget* parent = nullptr);
     CInactiveEditor& model() { return model_; }
-    QLineEdit* field(CPublisherEditor::Text t) const { return texts_[static_cast<size_t>(t)]; }
     QComboBox* monthList() const { return month_; }
     QComboBox* yearList() const { return year_; }
+    QCheckBox* groupListMark() const { return mark_; }
+
+protected:
+    QWidget* buildExtra() override;
+    void okClicked() override;
+    bool saveForSideDialog() override;
 
 private:
-    CEditorSession session_;
+    CEditorSession ownSession_;
     CInactiveEditor model_;
-    std::array<QLineEdit*, 7> texts_{};
-    QComboBox* month_;
-    QComboBox* year_;
+    QComboBox* month_ = nullptr;
+    QComboBox* year_ = nullptr;
+    QCheckBox* mark_ = nullptr;
 };
 
 // "&Osa-aikaiset" and "Tie&nraivaajat".
@@ -138,14 +149,20 @@ private:
 class CPioneerRequirementDialog : public QDialog {
     Q_OBJECT
 public:
-    CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent = nullptr);
+    // print: prints the chosen pioneers' record cards (the reports' printing, given by the caller);
+    // without it there is no print button.
+    using PrintCards = std::function<bool(QWidget* parent, const std::vector<int>& records)>;
+    CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* parent = nullptr, PrintCards print = {});
     CPioneerRequirementModel& model() { return model_; }
     QListWidget* list() const { return list_; }
     std::array<QLabel*, 3> lineLabels() const { return lines_; }
+    QCheckBox* printChosenBox() const { return print_; }
+    QPushButton* printButton() const { return printButton_; }
 
 private:
     void sync();
 
+    PrintCards printCards_;
     CPioneerRequirementModel model_;
     QListWidget* list_;
     QCheckBox* print_;
@@ -241,21 +258,25 @@ private:
     QPushButton* stopShared_;
 };
 
-// "Valitse raamatuntutkisteluoppilas" and "Muokkaa raamatuntutkisteluoppilasta".
-class CStudentEditorDialog : public QDialog {
+// "Valitse raamatuntutkisteluoppilas" and "Muokkaa raamatuntutkisteluoppilasta": the publisher
+// editor in its Bible-student form, with the conductor.
+class CStudentEditorDialog : public CPublisherEditorDialog {
     Q_OBJECT
 public:
     CStudentEditorDialog(CKelvoDoc& doc, int index, QWidget* parent = nullptr);
     CStudentEditor& model() { return model_; }
-    QLineEdit* field(CPublisherEditor::Text t) const { return texts_[static_cast<size_t>(t)]; }
     QLabel* conductorLabel() const { return conductor_; }
 
+protected:
+    QWidget* buildExtra() override;
+    void okClicked() override;
+    void deleteClicked() override;
+    bool saveForSideDialog() override;
+
 private:
-    CKelvoDoc& doc_;
     CEditorSession session_;
     CStudentEditor model_;
-    std::array<QLineEdit*, 7> texts_{};
-    QLabel* conductor_;
+    QLabel* conductor_ = nullptr;
 };
 
 class CStudentListDialog : public QDialog {

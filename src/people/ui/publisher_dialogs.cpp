@@ -24,6 +24,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelvo {
 
 using namespace people_ui;
@@ -329,15 +331,26 @@ QGroupBox* frame(std::string_view title, QWidget* parent) { return new QGroupBox
 } // namespace
 
 CPublisherEditorDialog::CPublisherEditorDialog(CKelvoDoc& doc, CEditorSession& session, int index, QWidget* parent)
-    : QDialog(parent), doc_(doc), model_(doc, session, index)
+    : QDialog(parent), doc_(doc), own_(std::make_unique<CPublisherEditor>(doc, session, index))
 {
     setObjectName(QStringLiteral("publisher-editor"));
-    setWindowTitle(qs(model_.title()));
+    build(*own_);
+}
+
+CPublisherEditorDialog::CPublisherEditorDialog(CKelvoDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc) {}
+
+CPublisherEditorDialog::~CPublisherEditorDialog() = default;
+
+void CPublisherEditorDialog::build(CPublisherEditor& editor)
+{
+    model_ = &editor;
+    setWindowTitle(qs(model_->title()));
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(buildTexts());
-    left->addWidget(buildDates());
+    datesFrame_ = buildDates();
+    left->addWidget(datesFrame_);
 
     // Group, household and copy/paste, in the order the fields above lead to them.
     auto* links = new QGridLayout;
@@ -349,6 +362,8 @@ CPublisherEditorDialog::CPublisherEditorDialog(CKelvoDoc& doc, CEditorSession& s
     left->addSpacing(8);
     QWidget* boxes = buildBoxes();
     left->addWidget(buildConsent());
+    if (QWidget* extra = buildExtra())
+        left->addWidget(extra);
     left->addStretch(1);
     columns->addLayout(left, 3);
     columns->addWidget(boxes, 2);
@@ -389,7 +404,7 @@ CPublisherEditorDialog::CPublisherEditorDialog(CKelvoDoc& doc, CEditorSession& s
     connect(button(Button::Group), &QPushButton::clicked, this, [this] { groupClicked(); });
     connect(button(Button::Copy), &QPushButton::clicked, this, [this] { copyClicked(); });
     connect(button(Button::ClearCopy), &QPushButton::clicked, this, [this] {
-        model_.clearCopySource();
+        model_->clearCopySource();
         sync();
     });
 
@@ -418,7 +433,7 @@ QWidget* CPublisherEditorDialog::buildTexts()
         if (t == Text::FirstName || t == Text::LastName) {
             connect(e, &QLineEdit::textEdited, this, [this, t, e](const QString& typed) {
                 const int caret = e->cursorPosition();
-                const auto r = model_.type(t, us(typed));
+                const auto r = model_->type(t, us(typed));
                 const QString now = qs(r.text);
                 if (now != typed) {
                     e->setText(now);
@@ -428,7 +443,7 @@ QWidget* CPublisherEditorDialog::buildTexts()
                     syncTexts(); // the combined-length rule may shorten the first name
             });
         } else {
-            connect(e, &QLineEdit::textEdited, this, [this, t](const QString& typed) { model_.setText(t, us(typed)); });
+            connect(e, &QLineEdit::textEdited, this, [this, t](const QString& typed) { model_->setText(t, us(typed)); });
         }
     }
     field(Text::Address)->setMinimumWidth(360);
@@ -440,7 +455,7 @@ QWidget* CPublisherEditorDialog::buildDateRow(Date d)
     auto* row = new QWidget(this);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    CDateLists& lists = model_.date(d);
+    CDateLists& lists = model_->date(d);
     const std::vector<std::string> entries[] = {lists.monthEntries(), lists.dayEntries(), lists.yearEntries()};
     for (DatePart p : {DatePart::Month, DatePart::Day, DatePart::Year}) {
         auto* c = new QComboBox(row);
@@ -450,7 +465,7 @@ QWidget* CPublisherEditorDialog::buildDateRow(Date d)
         dates_[at(d)][at(p)] = c;
         h->addWidget(c);
         connect(c, &QComboBox::currentIndexChanged, this, [this, d, p](int i) {
-            CDateLists& l = model_.date(d);
+            CDateLists& l = model_->date(d);
             switch (p) {
             case DatePart::Month: l.setMonth(i); break;
             case DatePart::Day: l.setDay(i); break;
@@ -487,14 +502,15 @@ QWidget* CPublisherEditorDialog::buildBoxes()
     v->setContentsMargins(0, 0, 0, 0);
     auto addBoxes = [&](std::string_view title, std::initializer_list<Check> checks) {
         QGroupBox* box = frame(title, column);
+        boxFrames_.push_back({box, std::vector<Check>(checks)});
         auto* bv = new QVBoxLayout(box);
         bv->setSpacing(2);
         for (Check c : checks) {
-            auto* b = new QCheckBox(qs(model_.checkLabel(c)), box);
+            auto* b = new QCheckBox(qs(model_->checkLabel(c)), box);
             checks_[at(c)] = b;
             bv->addWidget(b);
             connect(b, &QCheckBox::clicked, this, [this, c](bool on) {
-                model_.setChecked(c, on);
+                model_->setChecked(c, on);
                 sync();
             });
         }
@@ -518,7 +534,7 @@ QWidget* CPublisherEditorDialog::buildConsent()
     auto* consent = new QCheckBox(qs(CPublisherEditor::label(Check::Consent)), area);
     checks_[at(Check::Consent)] = consent;
     connect(consent, &QCheckBox::clicked, this, [this](bool on) {
-        model_.setChecked(Check::Consent, on);
+        model_->setChecked(Check::Consent, on);
         sync();
     });
     v->addWidget(consent);
@@ -535,7 +551,7 @@ QWidget* CPublisherEditorDialog::buildConsent()
 void CPublisherEditorDialog::syncTexts()
 {
     for (Text t : kTexts) {
-        const QString want = qs(model_.text(t));
+        const QString want = qs(model_->text(t));
         if (field(t)->text() != want)
             field(t)->setText(want);
     }
@@ -544,15 +560,16 @@ void CPublisherEditorDialog::syncTexts()
 void CPublisherEditorDialog::syncDates()
 {
     for (Date d : {Date::Birth, Date::Baptism, Date::Consent}) {
-        const CDateLists& l = model_.date(d);
+        const CDateLists& l = model_->date(d);
         setComboIndex(dateList(d, DatePart::Month), l.month());
         setComboIndex(dateList(d, DatePart::Day), l.day());
         setComboIndex(dateList(d, DatePart::Year), l.yearIndex());
         if (ageLabel(d))
-            ageLabel(d)->setText(qs(model_.ageLine(d)));
+            ageLabel(d)->setText(qs(model_->ageLine(d)));
     }
-    consentRow_->setVisible(model_.dateVisible(Date::Consent));
-    button(Button::Appointments)->setVisible(model_.appointmentsVisible());
+    consentRow_->setVisible(model_->dateVisible(Date::Consent));
+    datesFrame_->setVisible(model_->dateVisible(Date::Birth) || model_->dateVisible(Date::Baptism));
+    button(Button::Appointments)->setVisible(model_->appointmentsVisible());
 }
 
 void CPublisherEditorDialog::sync()
@@ -562,21 +579,26 @@ void CPublisherEditorDialog::sync()
         const auto c = static_cast<Check>(k);
         QCheckBox* b = checks_[k];
         const QSignalBlocker block(b);
-        b->setChecked(model_.checked(c));
-        b->setVisible(model_.visible(c));
-        b->setEnabled(model_.enabled(c));
+        b->setChecked(model_->checked(c));
+        b->setVisible(model_->visible(c));
+        b->setEnabled(model_->enabled(c));
     }
-    box(Check::OtherGroup)->setText(qs(model_.checkLabel(Check::OtherGroup)));
+    box(Check::OtherGroup)->setText(qs(model_->checkLabel(Check::OtherGroup)));
+    // A frame whose every box this form leaves out is left out with them.
+    for (const auto& [frame, inFrame] : boxFrames_)
+        frame->setVisible(std::any_of(inFrame.begin(), inFrame.end(), [this](Check c) { return model_->visible(c); }));
     syncDates();
-    button(Button::Group)->setText(qs(model_.groupButtonText()));
-    button(Button::Household)->setText(qs(model_.householdButtonText()));
-    button(Button::Household)->setVisible(model_.householdButtonVisible());
-    button(Button::Copy)->setText(qs(model_.copyButtonText()));
-    button(Button::Copy)->setVisible(model_.copyButtonVisible());
-    button(Button::ClearCopy)->setVisible(model_.clearCopyVisible());
-    button(Button::Delete)->setVisible(model_.deleteVisible());
-    button(Button::Previous)->setVisible(model_.previousVisible());
-    button(Button::Next)->setVisible(model_.nextVisible());
+    button(Button::Group)->setText(qs(model_->groupButtonText()));
+    button(Button::Household)->setText(qs(model_->householdButtonText()));
+    button(Button::Copy)->setText(qs(model_->copyButtonText()));
+    using C = CPublisherEditor::Control;
+    const std::pair<Button, C> controls[] = {
+        {Button::Previous, C::Previous},   {Button::Next, C::Next},         {Button::Delete, C::Delete},
+        {Button::Status, C::Status},       {Button::LongName, C::LongName}, {Button::SpecialNeeds, C::SpecialNeeds},
+        {Button::Contact, C::Contact},     {Button::Appointments, C::Appointments}, {Button::Group, C::Group},
+        {Button::Household, C::Household}, {Button::Copy, C::Copy},         {Button::ClearCopy, C::ClearCopy}};
+    for (const auto& [b, c] : controls)
+        button(b)->setVisible(model_->controlVisible(c));
 }
 
 bool CPublisherEditorDialog::handleDateKey(Date d, DatePart p, QKeyEvent* e)
@@ -584,7 +606,7 @@ bool CPublisherEditorDialog::handleDateKey(Date d, DatePart p, QKeyEvent* e)
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     FocusMove move = FocusMove::Stay;
-    auto key = [&](DateKey k) { move = model_.keyInDate(d, p, k); };
+    auto key = [&](DateKey k) { move = model_->keyInDate(d, p, k); };
     switch (e->key()) {
     case Qt::Key_Up: key(DateKey::Up); break;
     case Qt::Key_Down: key(DateKey::Down); break;
@@ -603,7 +625,7 @@ bool CPublisherEditorDialog::handleDateKey(Date d, DatePart p, QKeyEvent* e)
         const QString t = e->text();
         if (t.isEmpty() || !t.at(0).isPrint())
             return false;
-        move = model_.typeInDate(d, p, t.at(0).unicode());
+        move = model_->typeInDate(d, p, t.at(0).unicode());
         break;
     }
     }
@@ -622,7 +644,7 @@ bool CPublisherEditorDialog::eventFilter(QObject* watched, QEvent* e)
             if (e->type() == QEvent::KeyPress)
                 return handleDateKey(d, p, static_cast<QKeyEvent*>(e));
             if (e->type() == QEvent::FocusOut) {
-                model_.leaveDate(d, p);
+                model_->leaveDate(d, p);
                 syncDates();
             }
             return false;
@@ -649,30 +671,33 @@ void CPublisherEditorDialog::keyPressEvent(QKeyEvent* e)
 
 void CPublisherEditorDialog::reject()
 {
-    model_.cancel();
+    model_->cancel();
     QDialog::reject();
 }
 
 bool CPublisherEditorDialog::runStatusDialog()
 {
-    CStatusDialog dlg(model_.statusDialog(), doc_.prompter(), this);
-    if (dlg.exec() != QDialog::Accepted)
+    CStatusDialog dlg(model_->statusDialog(), doc_.prompter(), this);
+    const int answer = dlg.exec();
+    model_->statusAsked();
+    if (answer != QDialog::Accepted)
         return false;
-    model_.applyStatus(dlg.model());
+    model_->applyStatus(dlg.model());
     return true;
 }
 
 void CPublisherEditorDialog::okClicked()
 {
-    if (model_.adding()) {
-        if (!model_.readyToSave()) {
-            if (!model_.changed())
+    // A new publisher's status is asked at OK, also when a side dialog stored him before.
+    if (model_->statusPending()) {
+        if (!model_->readyToSave()) {
+            if (!model_->changed())
                 accept(); // nothing typed: nothing to add
             return;
         }
         runStatusDialog();
     }
-    if (model_.ok())
+    if (model_->ok())
         accept();
     else
         sync();
@@ -680,7 +705,7 @@ void CPublisherEditorDialog::okClicked()
 
 void CPublisherEditorDialog::step(bool forward)
 {
-    const bool moved = forward ? model_.next() : model_.previous();
+    const bool moved = forward ? model_->next() : model_->previous();
     sync();
     if (moved)
         field(Text::FirstName)->setFocus();
@@ -693,36 +718,38 @@ void CPublisherEditorDialog::showStatus()
 
 void CPublisherEditorDialog::deleteClicked()
 {
-    CDeleteDialog dlg(model_.deleteDialog(), this);
+    CDeleteDialog dlg(model_->deleteDialog(), this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    model_.deletePublisher(dlg.model());
+    model_->deletePublisher(dlg.model());
     accept();
 }
 
 void CPublisherEditorDialog::groupClicked()
 {
-    CGroupChooserDialog dlg(model_.groupChooser(), this);
+    CGroupChooserDialog dlg(model_->groupChooser(), this);
     if (dlg.exec() == QDialog::Accepted)
-        model_.setGroup(dlg.model().result());
+        model_->setGroup(dlg.model().result());
     sync();
 }
 
 void CPublisherEditorDialog::copyClicked()
 {
-    model_.copyOrPaste();
+    model_->copyOrPaste();
     sync();
 }
 
 // The long-name, special-needs, contact and appointments dialogs work on the stored record:
 // the editor saves first, as it does before stepping to another publisher.
+bool CPublisherEditorDialog::saveForSideDialog() { return model_->saveForSideDialog(); }
+
 void CPublisherEditorDialog::sideDialog(SideDialog which)
 {
-    if (model_.save() != CPublisherEditor::SaveResult::Saved) {
+    if (!saveForSideDialog()) {
         sync();
         return;
     }
-    const int index = doc_.indexOfId(model_.id());
+    const int index = doc_.indexOfId(model_->id());
     if (index == 0)
         return;
     switch (which) {
@@ -740,39 +767,39 @@ void CPublisherEditorDialog::sideDialog(SideDialog which)
     case SideDialog::Appointments: {
         using C = CPublisherEditor::Check;
         CAppointmentsModel::CInput in;
-        in.id = model_.id();
+        in.id = model_->id();
         in.name = toUtf8(doc_.displayName(index));
-        in.male = model_.checked(C::Male);
+        in.male = model_->checked(C::Male);
         const C rows[] = {C::Servant, C::Elder, C::RegularPioneer, C::ContinuousAux, C::SpecialPioneer};
         for (size_t k = 0; k < 5; ++k)
-            in.boxes[k] = model_.checked(rows[k]);
-        in.missionary = model_.checked(C::Missionary);
-        in.specialServant = model_.checked(C::SpecialServant);
+            in.boxes[k] = model_->checked(rows[k]);
+        in.missionary = model_->checked(C::Missionary);
+        in.specialServant = model_->checked(C::SpecialServant);
         CAppointmentsDialog dlg(doc_, in, this);
         if (dlg.exec() == QDialog::Accepted) {
             for (size_t k = 0; k < 5; ++k)
-                if (model_.checked(rows[k]) != dlg.model().boxes()[k])
-                    model_.setChecked(rows[k], dlg.model().boxes()[k]);
-            model_.clearPrivilegeMarkers();
-            model_.setServiceBits(dlg.model().extra(CAppointmentsModel::Extra::SpecialServant),
+                if (model_->checked(rows[k]) != dlg.model().boxes()[k])
+                    model_->setChecked(rows[k], dlg.model().boxes()[k]);
+            model_->clearPrivilegeMarkers();
+            model_->setServiceBits(dlg.model().extra(CAppointmentsModel::Extra::SpecialServant),
                                   dlg.model().extra(CAppointmentsModel::Extra::Missionary));
         }
         break;
     }
     }
-    model_.takeLinks();
+    model_->takeLinks();
     sync();
 }
 
 void CPublisherEditorDialog::householdClicked()
 {
     using C = CPublisherEditor::Check;
-    const uint16_t head = model_.checked(C::Head) ? model_.id() : model_.household();
+    const uint16_t head = model_->checked(C::Head) ? model_->id() : model_->household();
     if (head == 0)
         return;
-    CHouseholdDialog dlg(doc_, head, model_.id(),
+    CHouseholdDialog dlg(doc_, head, model_->id(),
                          [this](uint16_t member, uint16_t oldLink, uint16_t newLink) {
-                             model_.logHouseholdChange(member, oldLink, newLink);
+                             model_->logHouseholdChange(member, oldLink, newLink);
                          },
                          this);
     dlg.exec();

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -110,7 +112,8 @@ private:
     QComboBox* year_;
 };
 
-// "Muokkaa julistajatietoja".
+// "Muokkaa julistajatietoja". The Bible-student and the inactive/deleted editors are this
+// dialog in the reduced forms of their model (CPublisherEditor::Form), with a row of their own.
 class CPublisherEditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -124,8 +127,9 @@ public:
 
     // index 0 opens in adding mode.
     CPublisherEditorDialog(CKelvoDoc& doc, CEditorSession& session, int index, QWidget* parent = nullptr);
+    ~CPublisherEditorDialog() override;
 
-    CPublisherEditor& model() { return model_; }
+    CPublisherEditor& model() { return *model_; }
     QLineEdit* field(Text t) const { return texts_[static_cast<size_t>(t)]; }
     QCheckBox* box(Check c) const { return checks_[static_cast<size_t>(c)]; }
     QComboBox* dateList(Date d, DatePart p) const
@@ -138,8 +142,21 @@ public:
     void reject() override;
 
 protected:
+    // The reduced forms: the derived dialog owns the model and calls build() once it exists.
+    CPublisherEditorDialog(CKelvoDoc& doc, QWidget* parent);
+    void build(CPublisherEditor& editor);
+    // The form's own row under the consent (nothing in the publisher form).
+    virtual QWidget* buildExtra() { return nullptr; }
+    virtual void okClicked();
+    virtual void deleteClicked();
+    // Saves before a side dialog when something changed; false when it could not.
+    virtual bool saveForSideDialog();
+    void sync();
+
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+
+    CKelvoDoc& doc_;
 
 private:
     QWidget* buildTexts();
@@ -148,14 +165,11 @@ private:
     QWidget* buildConsent();
     QWidget* buildDateRow(Date d);
     QPushButton* makeButton(Button b, std::string_view text);
-    void sync();
     void syncTexts();
     void syncDates();
-    void okClicked();
     void step(bool forward);
     void showStatus();
     bool runStatusDialog();
-    void deleteClicked();
     void groupClicked();
     void copyClicked();
     enum class SideDialog { LongName, SpecialNeeds, Contact, Appointments };
@@ -163,12 +177,14 @@ private:
     void householdClicked();
     bool handleDateKey(Date d, DatePart p, QKeyEvent* e);
 
-    CKelvoDoc& doc_;
-    CPublisherEditor model_;
+    std::unique_ptr<CPublisherEditor> own_;
+    CPublisherEditor* model_ = nullptr;
     std::array<QLineEdit*, 7> texts_{};
     std::array<QCheckBox*, 17> checks_{};
     std::array<std::array<QComboBox*, 3>, 3> dates_{};
     std::array<QLabel*, 3> ages_{};
+    QWidget* datesFrame_ = nullptr;
+    std::vector<std::pair<QGroupBox*, std::vector<Check>>> boxFrames_;
     QWidget* consentRow_ = nullptr;
     std::array<QPushButton*, static_cast<size_t>(Button::Count)> buttons_{};
 };

@@ -221,6 +221,14 @@ void CKelvoView::showMainMenu()
     emit modeChanged(1);
 }
 
+void CKelvoView::redrawReport()
+{
+    if (state_.mode != 2)
+        return;
+    relayout();
+    emit reportChanged(reportTitle());
+}
+
 void CKelvoView::relayout()
 {
     // Lay out once for the page count, then size the canvas.

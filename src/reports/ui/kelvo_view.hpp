@@ -41,6 +41,9 @@ public:
     // Mode 2 without changing the kind (kept for the window's own tests).
     void showReport(const QString& title);
     void showMainMenu();
+    // The shown report laid out again from the document (after it was reloaded); the kind,
+    // group and scroll position stay. Nothing happens on the main menu.
+    void redrawReport();
 
     // "&Tulosta...", "Esikat&selu", "Tallenna PDF-tiedostona...", "T&ulostusasetukset...".
     // direct: the default printer without the print dialog. Returns whether pages were printed.

@@ -2,6 +2,7 @@
 
 #include "base/platform.hpp"
 #include "base/ui/qt_platform.hpp"
+#include "people/ui/publisher_dialogs.hpp"
 #include "reports/reports_strings.hpp"
 #include "store/group_rules.hpp"
 #include "store/kelvo_doc.hpp"
@@ -40,7 +41,7 @@ QPrinter& listPrinter()
 
 } // namespace
 
-CListWindowDialog::CListWindowDialog(const CKelvoDoc& doc, CPrompter& prompter, CMailer& mailer, CDialer& dialer,
+CListWindowDialog::CListWindowDialog(CKelvoDoc& doc, CPrompter& prompter, CMailer& mailer, CDialer& dialer,
                                      int kind, QWidget* parent)
     : QDialog(parent), doc_(doc), prompter_(prompter), mailer_(mailer), dialer_(dialer), model_(doc)
 {
@@ -97,13 +98,16 @@ CListWindowDialog::CListWindowDialog(const CKelvoDoc& doc, CPrompter& prompter, 
     auto* print = new QPushButton(QStringLiteral("&Tulosta"), this);
     auto* setup = new QPushButton(QStringLiteral("Tulostimen &asetukset"), this);
     copy_ = new QPushButton(QStringLiteral("&Kopioi leikepöydälle"), this);
+    edit_ = new QPushButton(QStringLiteral("&Muokkaa"), this);
+    edit_->setToolTip(QStringLiteral("Valitun julistajan tiedot julistajaeditorissa"));
     auto* done = new QPushButton(QStringLiteral("Va&lmis"), this);
-    for (QPushButton* b : {action_, next_, print, setup, copy_})
+    for (QPushButton* b : {action_, next_, print, setup, copy_, edit_})
         b->setAutoDefault(false);
     done->setDefault(true);
     buttons->addWidget(print);
     buttons->addWidget(setup);
     buttons->addWidget(copy_);
+    buttons->addWidget(edit_);
     buttons->addStretch();
     buttons->addWidget(done);
     layout->addLayout(buttons);
@@ -131,6 +135,11 @@ CListWindowDialog::CListWindowDialog(const CKelvoDoc& doc, CPrompter& prompter, 
         dialog.exec();
     });
     connect(copy_, &QPushButton::clicked, this, [this] { copyToClipboard(); });
+    connect(edit_, &QPushButton::clicked, this, [this] { editSelected(); });
+    connect(results_, &QListWidget::itemDoubleClicked, this, [this] {
+        if (edit_->isVisible())
+            editSelected();
+    });
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
 
     int row = 0;
@@ -159,7 +168,33 @@ void CListWindowDialog::kindChanged()
     groups_->setEnabled(model_.groupChooser());
     model_.setGroup(model_.groupChooser() ? std::max(0, groups_->currentRow()) : 0);
     copy_->setVisible(model_.copyOffered());
+    edit_->setVisible(model_.editOffered());
     refresh();
+}
+
+void CListWindowDialog::editSelected()
+{
+    const int row = results_->currentRow();
+    const int record = row >= 0 && row < static_cast<int>(shown_.size()) ? shown_[static_cast<size_t>(row)] : 0;
+    if (record == 0 || !model_.editOffered())
+        return;
+    const uint16_t id = doc_.record(record).id();
+    CEditorSession session;
+    const auto& active = doc_.listIndexes(kListActive);
+    for (size_t k = 0; k < active.size(); ++k)
+        if (active[k] == record)
+            session.selected = static_cast<int>(k);
+    {
+        CPublisherEditorDialog editor(doc_, session, record, this);
+        editor.exec();
+    }
+    refresh();
+    // Back on the person edited, when the selection still lists him.
+    for (size_t k = 0; k < shown_.size(); ++k)
+        if (doc_.record(shown_[k]).id() == id)
+            results_->setCurrentRow(static_cast<int>(k));
+    // A change makes the data unsaved: the list no longer offers editing (see editOffered).
+    edit_->setVisible(model_.editOffered());
 }
 
 void CListWindowDialog::refresh()
@@ -261,7 +296,7 @@ bool CListWindowDialog::printList()
     return true;
 }
 
-void openListWindow(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, int kind)
+void openListWindow(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, int kind)
 {
     CQtMailer mailer;
     CQtDialer dialer;

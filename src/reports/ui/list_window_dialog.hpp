@@ -22,7 +22,7 @@ class CDialer;
 class CListWindowDialog : public QDialog {
     Q_OBJECT
 public:
-    CListWindowDialog(const CKelvoDoc& doc, CPrompter& prompter, CMailer& mailer, CDialer& dialer, int kind,
+    CListWindowDialog(CKelvoDoc& doc, CPrompter& prompter, CMailer& mailer, CDialer& dialer, int kind,
                       QWidget* parent = nullptr);
     CListWindowModel& model() { return model_; }
     QComboBox* kinds() const { return kinds_; }
@@ -32,6 +32,7 @@ public:
     QPushButton* actionButton() const { return action_; }
     QPushButton* nextButton() const { return next_; }
     QPushButton* copyButton() const { return copy_; }
+    QPushButton* editButton() const { return edit_; }
     QLabel* status() const { return status_; }
     void copyToClipboard();
     bool printList();
@@ -41,8 +42,9 @@ private:
     void refresh();
     void updateContact();
     void act();
+    void editSelected();
 
-    const CKelvoDoc& doc_;
+    CKelvoDoc& doc_;
     CPrompter& prompter_;
     CMailer& mailer_;
     CDialer& dialer_;
@@ -59,8 +61,9 @@ private:
     QPushButton* action_;
     QPushButton* next_;
     QPushButton* copy_;
+    QPushButton* edit_;
 };
 
-void openListWindow(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, int kind);
+void openListWindow(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, int kind);
 
 } // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "base/codec.hpp"
 #include "base/platform.hpp"
+#include "people/ui/publisher_dialogs.hpp"
 #include "reporting/ui/history_dialog.hpp"
 #include "reports/lookback.hpp"
 #include "reports/page_engine.hpp"
@@ -13,6 +14,8 @@
 #include "store/kelvo_doc.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <algorithm>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -167,7 +170,7 @@ void CCardPreview::showCard(int record, const CCardOptions& options)
 
 void CCardPreview::paintEvent(QPaintEvent*)
 {
-    if (record_ <= 0)
+    if (record_ <= 0 && !options_.totals)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -210,17 +213,38 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
     previous_ = new QCheckBox(QStringLiteral("&Edellinen palvelusvuosi"), this);
     auto* settings = new QPushButton(QStringLiteral("A&setukset"), this);
     auto* history = new QPushButton(QStringLiteral("&Historia"), this);
+    edit_ = new QPushButton(QStringLiteral("Muo&kkaa"), this);
+    edit_->setToolTip(QStringLiteral("Julistajan tiedot julistajaeditorissa"));
+    // "Summat": the congregation's totals on the card, of a category and from a source.
+    totals_ = new QCheckBox(QStringLiteral("Su&mmat"), this);
+    totalsRow_ = new QWidget(this);
+    auto* totalsForm = new QFormLayout(totalsRow_);
+    totalsForm->setContentsMargins(0, 0, 0, 0);
+    category_ = new QComboBox(totalsRow_);
+    for (const auto& n : summaryCategoryNames())
+        category_->addItem(q(n));
+    source_ = new QComboBox(totalsRow_);
+    for (const auto& n : summarySourceNames())
+        source_->addItem(q(n));
+    auto* categoryLabel = new QLabel(QStringLiteral("&Luokka:"), totalsRow_);
+    categoryLabel->setBuddy(category_);
+    auto* sourceLabel = new QLabel(QStringLiteral("L&ähde:"), totalsRow_);
+    sourceLabel->setBuddy(source_);
+    totalsForm->addRow(categoryLabel, category_);
+    totalsForm->addRow(sourceLabel, source_);
+    totalsRow_->setVisible(false);
     auto* close = new QPushButton(QStringLiteral("S&ulje"), this);
     printer_ = new QLabel(this);
     printer_->setWordWrap(true);
     for (QWidget* w : std::initializer_list<QWidget*>{printOne, printChosen, active, irregular, view_, twentyFour_,
-                                                      previous_, settings, history})
+                                                      previous_, settings, edit_, history, totals_, totalsRow_})
         buttons->addWidget(w);
+    publisherOnly_ = {list_, scopeButton_, printChosen, active, irregular, edit_};
     buttons->addStretch();
     buttons->addWidget(printer_);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    for (QPushButton* b : {printOne, printChosen, active, irregular, view_, settings, history, close, scopeButton_})
+    for (QPushButton* b : {printOne, printChosen, active, irregular, view_, settings, edit_, history, close, scopeButton_})
         b->setAutoDefault(false);
 
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
@@ -239,8 +263,27 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
         refresh();
     });
     connect(printOne, &QPushButton::clicked, this, [this] {
-        if (const int r = currentRecord())
+        if (options_.totals)
+            printCards({0}, false, QStringLiteral("Summat"));
+        else if (const int r = currentRecord())
             printCards({r}, false, q(cp1252ToUtf8(doc_.displayName(r))));
+    });
+    connect(edit_, &QPushButton::clicked, this, [this] { editPublisher(); });
+    connect(totals_, &QCheckBox::toggled, this, [this](bool on) {
+        options_.totals = on;
+        totalsRow_->setVisible(on);
+        for (QWidget* w : publisherOnly_)
+            w->setEnabled(!on);
+        edit_->setEnabled(!on && !doc_.previousMonthView());
+        refresh();
+    });
+    connect(category_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        options_.totalsCategory = static_cast<SummaryCategory>(std::max(i, 0));
+        refresh();
+    });
+    connect(source_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        options_.totalsSource = static_cast<SummarySource>(std::max(i, 0));
+        refresh();
     });
     connect(printChosen, &QPushButton::clicked, this, [this] {
         CPublisherChooserDialog chooser(doc_, QStringLiteral("Valitse tulostettavat kortit"), this);
@@ -263,13 +306,19 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
             refresh();
     });
     connect(history, &QPushButton::clicked, this, [this] {
-        if (const int r = currentRecord()) {
+        // With the totals on the card the history editor opens on the stored totals.
+        if (options_.totals) {
+            openHistoryEditor(this, doc_, prompter_, 0, true);
+            refresh();
+        } else if (const int r = currentRecord()) {
             openHistoryEditor(this, doc_, prompter_, r);
             refresh();
         }
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
+    // An archived month is only looked at.
+    edit_->setEnabled(!doc_.previousMonthView());
     options_.tallPaper = !def.isNull() && def.defaultPageSize().id() == QPageSize::A4;
     fillList();
     refresh();
@@ -304,6 +353,29 @@ void CRecordCardDialog::fillList()
                                       : QStringLiteral("&Ryhmä: ") + q(groupDisplayName(doc_.groups(), scope_)));
 }
 
+void CRecordCardDialog::editPublisher()
+{
+    const int r = currentRecord();
+    if (r == 0)
+        return;
+    // The editor steps through the active list; the card shows whoever it ends on.
+    CEditorSession session;
+    session.selected = 0;
+    const auto& active = doc_.listIndexes(kListActive);
+    for (size_t k = 0; k < active.size(); ++k)
+        if (active[k] == r)
+            session.selected = static_cast<int>(k);
+    const uint16_t id = doc_.record(r).id();
+    CPublisherEditorDialog editor(doc_, session, r, this);
+    editor.exec();
+    const uint16_t shown = doc_.indexOfId(editor.model().id()) != 0 ? editor.model().id() : id;
+    fillList();
+    for (size_t k = 0; k < records_.size(); ++k)
+        if (doc_.record(records_[k]).id() == shown)
+            list_->setCurrentRow(static_cast<int>(k));
+    refresh();
+}
+
 void CRecordCardDialog::cycleScope()
 {
     const int groups = doc_.groups().count();
@@ -331,27 +403,33 @@ void CRecordCardDialog::refresh()
 
 bool CRecordCardDialog::printCards(const std::vector<int>& records, bool withDialog, const QString& documentName)
 {
+    return printRecordCards(this, doc_, prompter_, records, options_, withDialog, documentName);
+}
+
+bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, const std::vector<int>& records,
+                      const CCardOptions& options, bool withDialog, const QString& documentName)
+{
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (def.isNull()) {
-        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
+        prompter.message(txt::kNoPrinter, CPrompter::Icon::Warning);
         return false;
     }
     QPrinter printer(def, QPrinter::HighResolution);
     printer.setDocName(documentName);
     printer.setFullPage(true);
     if (withDialog && !def.printerName().contains(QStringLiteral("PDF"))) {
-        QPrintDialog dialog(&printer, this);
+        QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    CCardOptions o = options_;
+    CCardOptions o = options;
     o.tallPaper = printer.pageLayout().pageSize().id() == QPageSize::A4;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
+        prompter.message(txt::kNoPrinter, CPrompter::Icon::Warning);
         return false;
     }
-    paintCards(painter, &printer, printer.resolution(), printer.resolution(), doc_, records, o);
+    paintCards(painter, &printer, printer.resolution(), printer.resolution(), doc, records, o);
     painter.end();
     return true;
 }

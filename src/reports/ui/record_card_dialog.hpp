@@ -79,6 +79,10 @@ public:
     QListWidget* list() const { return list_; }
     CCardPreview* preview() const { return preview_; }
     QPushButton* viewButton() const { return view_; }
+    QPushButton* editButton() const { return edit_; }
+    QCheckBox* totalsBox() const { return totals_; }
+    QComboBox* categoryList() const { return category_; }
+    QComboBox* sourceList() const { return source_; }
     int currentRecord() const;
     const CCardOptions& options() const { return options_; }
     // Prints the cards on the default printer (or asks with the print dialog); false with the
@@ -92,6 +96,7 @@ private:
     void refresh();
     void cycleView();
     void cycleScope();
+    void editPublisher();
 
     CKelvoDoc& doc_;
     CPrompter& prompter_;
@@ -104,9 +109,20 @@ private:
     QPushButton* scopeButton_;
     QCheckBox* twentyFour_;
     QCheckBox* previous_;
+    QPushButton* edit_;
+    QCheckBox* totals_;
+    QWidget* totalsRow_;
+    QComboBox* category_;
+    QComboBox* source_;
+    std::vector<QWidget*> publisherOnly_; // what a totals card has no use for
     QLabel* printer_;
 };
 
 void openRecordCards(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter);
+
+// Prints one record card a page on the default printer (with the print dialog when asked and
+// the printer is no PDF printer). False, after the no-printer message, without a printer.
+bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, const std::vector<int>& records,
+                      const CCardOptions& options, bool withDialog, const QString& documentName);
 
 } // namespace kelvo
