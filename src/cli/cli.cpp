@@ -110,6 +110,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerExchangeCommands(app, commands);
     registerSummaryCommands(app, commands);
     registerCardListCommands(app, commands);
+    const COverseerCommand overseer = registerOverseerCommands(app);
 
     try {
         app.parse(argc, argv);
@@ -127,6 +128,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         }
         clock.set(d);
     }
+
+    if (overseer.sub->parsed())
+        return overseer.run(clock, out, err);
 
     if (demo->parsed()) {
         CCliPrompter prompter(std::nullopt);
