@@ -109,11 +109,11 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             w.grab().save(out + QStringLiteral("/overseer.png"));
             test::mnemonicClashes(&w);
-            w.setEntryRunner([&](QDialog& entry) {
-                entry.show();
-                QApplication::processEvents();
-                entry.grab().save(out + QStringLiteral("/overseer-entry.png"));
-                entry.reject();
+            QTimer::singleShot(300, [&] {
+                if (auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    entry->grab().save(out + QStringLiteral("/overseer-entry.png"));
+                    entry->reject();
+                }
             });
             w.openEntry();
             w.hide();

@@ -204,10 +204,7 @@ void COverseerWindow::openEntry()
     std::string note;
     {
         CReportEntryDialog entry(file_->doc(), index, prompter_, this);
-        if (runEntry_)
-            runEntry_(entry);
-        else
-            entry.exec();
+        entry.exec();
         note = file_->afterEntry(entry.model(), index, file_->doc().record(index) != before);
     }
     if (!note.empty())

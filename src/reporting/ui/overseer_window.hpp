@@ -7,7 +7,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,9 +35,6 @@ public:
 
     // The report entry dialog for the selected publisher (nothing when none is selected).
     void openEntry();
-    // The report entry dialog is shown through this (tests answer it without a modal loop).
-    using EntryRunner = std::function<void(QDialog& entry)>;
-    void setEntryRunner(EntryRunner run) { runEntry_ = std::move(run); }
     bool save();
     void send();
     // The row of the publisher with this id; -1 when none.
@@ -65,7 +61,6 @@ private:
     QPushButton* save_;
     QPushButton* send_;
     QPushButton* close_;
-    EntryRunner runEntry_;
 };
 
 // "Avaa ryhmän keräystiedosto…": chooses a .t09 or .t19 (starting in folder) and shows it in the
