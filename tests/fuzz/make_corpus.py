@@ -372,6 +372,8 @@ SEEDS = {
     "fuzz_ruxcfg_cfg": {"on": bytes([1, 0, 0, 0, 0, 1, 1]), "short": bytes([1, 0, 0])},
     "fuzz_kelvo_ini": {"cp1252": kelvo_ini_cp1252(), "utf8": kelvo_ini_utf8()},
     "fuzz_t19": {"group1": t19()},
+    # The same layout as the overseer gets it: the group's file before anything is entered.
+    "fuzz_overseer": {"group1": t19()},
 }
 
 # The loader-only targets start from the same seeds as the whole-data-set ones.
