@@ -402,6 +402,27 @@ COverseerMonth COverseerFile::monthOf(int index, CMonth month) const
     return out;
 }
 
+std::vector<COverseerMonth> COverseerFile::lateReports(int index) const
+{
+    std::vector<COverseerMonth> out;
+    for (CMonth m : lastYear()) {
+        COverseerMonth month = monthOf(index, m);
+        if (month.late)
+            out.push_back(std::move(month));
+    }
+    return out;
+}
+
+std::string COverseerFile::lateText(const std::vector<COverseerMonth>& late)
+{
+    std::string out;
+    for (const COverseerMonth& m : late) {
+        const std::string cell = cellText(m);
+        out += (out.empty() ? "" : "; ") + std::string(calendarMonthName(m.month.index())) + (cell.empty() ? "" : " " + cell);
+    }
+    return out;
+}
+
 std::string COverseerFile::cellText(const COverseerMonth& m)
 {
     if (!m.carries())

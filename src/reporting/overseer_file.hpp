@@ -98,6 +98,11 @@ public:
     // The twelve months up to the collection month, oldest first.
     std::vector<CMonth> lastYear() const;
     COverseerMonth monthOf(int index, CMonth month) const;
+    // The late reports of a publisher (months of the year before the collection month that the
+    // file marks late or that were entered late here), oldest first.
+    std::vector<COverseerMonth> lateReports(int index) const;
+    // "Huhtikuu ✓; Lokakuu ✓ 2 rt"
+    static std::string lateText(const std::vector<COverseerMonth>& late);
     // "✓ 2 rt", "45 t, 3 rt", "" when nothing (a remark adds " *"); the tooltip spells it out.
     static std::string cellText(const COverseerMonth& m);
     static std::string cellTooltip(const COverseerMonth& m);

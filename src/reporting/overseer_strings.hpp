@@ -42,6 +42,7 @@ inline constexpr SV kOverseerFileLabel = "Tiedosto";
 inline constexpr SV kOverseerSavesToLabel = "Tallennetaan";
 inline constexpr SV kOverseerNameColumn = "Julistaja";
 inline constexpr SV kOverseerMissing = "puuttuu";
+inline constexpr SV kOverseerLateColumn = "Myöhästyneet";
 inline constexpr SV kOverseerNoPublishers = "Tiedostossa ei ole yhtään julistajaa.";
 inline constexpr SV kOverseerEnter = "&Kirjaa raportti…";
 inline constexpr SV kOverseerSave = "&Tallenna";
@@ -50,8 +51,7 @@ inline constexpr SV kOverseerClose = "&Sulje";
 inline constexpr SV kOverseerUnsaved = "Tallentamattomia muutoksia";
 inline constexpr SV kOverseerHint =
     "Kirjaa raportti valitsemalla julistaja ja painamalla Enter. Puuttuvat raportit ovat luettelon alussa.\n"
-    "✓ = osallistui kenttäpalvelukseen, t = tunnit, rt = raamatuntutkistelut, * = huomautus; keltainen "
-    "pohja = myöhästynyt raportti.";
+    "✓ = osallistui, t = tunnit, rt = raamatuntutkistelut, * = huomautus, keltainen = myöhästynyt raportti.";
 
 // One month's report in a cell ("✓ 2 rt", "45 t, 3 rt") and its tooltip
 inline constexpr SV kOverseerShared = "✓";

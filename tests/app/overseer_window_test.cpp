@@ -6,8 +6,13 @@
 #include "app/app_test_support.hpp"
 #include "support/test_support.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -104,8 +109,6 @@ private slots:
         QVERIFY(w.isWindowModified());
 
         // Ctrl+S writes the .t19 beside the .t09.
-        // (The offscreen platform gives the activation back to no window after a modal one.)
-        w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(dir.exists(kT19));
@@ -133,6 +136,44 @@ private slots:
         w.closeButton()->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(dir.read(kT19), saved);
+    }
+
+    // The secretary's File menu opens a collection file in the same window.
+    void openedFromTheFileMenu()
+    {
+        test::CAppFixture f;
+        f.dir.write(kT09, collectionFile());
+        QAction* open = f.frame->findChild<QAction*>(QStringLiteral("overseer-open"));
+        QVERIFY(open);
+        QCOMPARE(open->text(), QStringLiteral("Avaa &ryhmän keräystiedosto…"));
+        QMenu* file = nullptr;
+        for (QAction* a : f.frame->menuBar()->actions())
+            if (a->menu() && a->menu()->actions().contains(open))
+                file = a->menu();
+        QVERIFY(file);
+        QCOMPARE(file->title(), QStringLiteral("&Tiedosto"));
+
+        const QString path = QString::fromStdString((f.dir / kT09).string());
+        test::onNextModal([path](QDialog* d) {
+            auto* chooser = qobject_cast<QFileDialog*>(d);
+            QVERIFY(chooser);
+            chooser->selectFile(path);
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        QString shown;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [&shown, poll] {
+            if (auto* w = qobject_cast<COverseerWindow*>(QApplication::activeModalWidget())) {
+                shown = w->windowTitle();
+                poll->stop();
+                w->reject();
+            }
+        });
+        poll->start(20);
+        open->trigger();
+        poll->deleteLater();
+        QVERIFY(shown.startsWith(QStringLiteral("Ryhmän 2 raportit – Marraskuu 2026")));
+        QVERIFY(!f.dir.exists(kT19));
     }
 };
 

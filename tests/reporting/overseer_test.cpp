@@ -139,6 +139,7 @@ TEST_F(Overseer, RoundTripByteForByte)
                     }),
               "");
     EXPECT_TRUE(f->modified());
+    EXPECT_EQ(COverseerFile::lateText(f->lateReports(f->indexOfId(104))), "Lokakuu \xE2\x9C\x93");
     EXPECT_EQ(f->missingCount(), 1); // Outi's report was October's
 
     std::string error;

@@ -68,12 +68,13 @@ COverseerWindow::COverseerWindow(std::unique_ptr<COverseerFile> file, CPrompter&
     hint->setWordWrap(true);
 
     const std::vector<CMonth> months = file_->recentMonths();
-    table_ = new QTableWidget(0, 1 + static_cast<int>(months.size()), this);
+    table_ = new QTableWidget(0, 2 + static_cast<int>(months.size()), this);
     QStringList headers{qtText(txt::kOverseerNameColumn), qtText(file_->monthText())};
     // The collection month first, then back in time; a month of another year says which.
     for (auto it = months.rbegin() + 1; it != months.rend(); ++it)
         headers << qtText(calendarMonthName(it->index()))
                 + (it->year() == file_->month().year() ? QString() : QStringLiteral(" %1").arg(it->year()));
+    headers << qtText(txt::kOverseerLateColumn);
     table_->setHorizontalHeaderLabels(headers);
     QFont headerFont = table_->horizontalHeader()->font();
     headerFont.setBold(true);
@@ -84,11 +85,15 @@ COverseerWindow::COverseerWindow(std::unique_ptr<COverseerFile> file, CPrompter&
     table_->verticalHeader()->setVisible(false);
     table_->setTabKeyNavigation(false);
     table_->setAlternatingRowColors(true);
-    // The months share the width equally, so that a month reads at the same place in every row.
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    for (int c = 1; c < table_->columnCount(); ++c)
-        table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
-    table_->horizontalHeader()->setMinimumSectionSize(fontMetrics().horizontalAdvance(QStringLiteral("✓ 88 t, 8 rt *")) + 12);
+    // The earlier months share the width equally, so that a month reads at the same place in
+    // every row; the collection month keeps the width of its (bold) title.
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    for (int c = 2; c + 1 < table_->columnCount(); ++c)
+        header->setSectionResizeMode(c, QHeaderView::Stretch);
+    header->setSectionResizeMode(table_->columnCount() - 1, QHeaderView::ResizeToContents);
+    header->setMinimumSectionSize(fontMetrics().horizontalAdvance(QStringLiteral("✓ 88 t, 8 rt *")) + 16);
     table_->setMinimumSize(720, 300);
 
     enter_ = new QPushButton(qtText(txt::kOverseerEnter), this);
@@ -171,6 +176,15 @@ void COverseerWindow::fill(int selectRow)
                 cell->setBackground(lateColour());
             table_->setItem(r, c, cell);
         }
+        const std::vector<COverseerMonth> late = file_->lateReports(row.index);
+        auto* lateCell = new QTableWidgetItem(qtText(COverseerFile::lateText(late)));
+        std::string tip;
+        for (const COverseerMonth& m : late)
+            tip += (tip.empty() ? "" : "\n\n") + COverseerFile::cellTooltip(m);
+        lateCell->setToolTip(qtText(tip));
+        if (!late.empty())
+            lateCell->setBackground(lateColour());
+        table_->setItem(r, c, lateCell);
     }
     if (!rows_.empty())
         table_->selectRow(std::clamp(selectRow, 0, static_cast<int>(rows_.size()) - 1));
@@ -211,6 +225,9 @@ void COverseerWindow::openEntry()
         prompter_.message(note, CPrompter::Icon::Warning);
     // The same place in the list: after a report the next publisher still missing one is there.
     fill(r);
+    // Back to this window for the keys (Ctrl+S, Alt letters), also where no window manager
+    // hands the activation back after the dialog.
+    activateWindow();
     table_->setFocus();
 }
 
@@ -220,10 +237,12 @@ bool COverseerWindow::save()
     if (!file_->save(&error)) {
         prompter_.message(formatText(txt::kOverseerSaveFailed, {error}), CPrompter::Icon::Error);
         refresh();
+        activateWindow();
         return false;
     }
     refresh();
     prompter_.message(formatText(txt::kOverseerSaved, {file_->returnPath().string()}), CPrompter::Icon::Information);
+    activateWindow();
     return true;
 }
 
@@ -233,6 +252,7 @@ void COverseerWindow::send()
     const std::string text = file_->send(mailer_, &ok);
     refresh();
     prompter_.message(text, ok ? CPrompter::Icon::Information : CPrompter::Icon::Warning);
+    activateWindow();
 }
 
 void COverseerWindow::reject()
