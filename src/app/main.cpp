@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (isCollectionFileName(opt.dataFolder.toStdString()))
+    if (isCollectionFileName(opt.dataFolder.toStdString()) && !QFileInfo(opt.dataFolder).isDir())
         return runOverseer(opt);
 
     CSingleInstance instance;

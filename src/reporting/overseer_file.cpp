@@ -93,7 +93,6 @@ COverseerFile::~COverseerFile()
 std::unique_ptr<COverseerFile> COverseerFile::open(const fs::path& path, CDate today, CPrompter& prompter,
                                                    std::string* error)
 {
-    const CCheckedRead file = readFileChecked(path, kLargestFile);
     auto fail = [&](std::string_view reason) {
         if (error)
             *error = formatText(txt::kOverseerCannotOpen, {path.string(), reason});
@@ -101,13 +100,13 @@ std::unique_ptr<COverseerFile> COverseerFile::open(const fs::path& path, CDate t
     };
     if (!isCollectionFileName(path))
         return fail(txt::kOverseerNotCollectionName);
+    const CCheckedRead file = readFileChecked(path, kLargestFile);
     if (file.status == CCheckedRead::Status::Missing)
-        return fail("tiedostoa ei ole");
+        return fail(txt::kOverseerMissingFile);
     if (file.status == CCheckedRead::Status::Failed)
         return fail(fileErrorReason(file.error));
     if (file.fileSize > file.data.size())
-        return fail(formatText("siinä on %1 tavua, enemmän kuin yhdessäkään keräystiedostossa voi olla",
-                               {std::to_string(file.fileSize)}));
+        return fail(formatText(txt::kOverseerTooLarge, {std::to_string(file.fileSize)}));
     return fromBytes(file.data.data(), file.data.size(), path, today, prompter, error);
 }
 
@@ -215,7 +214,7 @@ std::unique_ptr<COverseerFile> COverseerFile::fromBytes(const uint8_t* data, siz
     CKelvoDoc& doc = *f->doc_;
     doc.setMemoryFiles(files);
     if (!doc.open(fs::path()))
-        return fail("sen julistajia ei voitu lukea");
+        return fail(txt::kOverseerUnreadable);
 
     CRemarkTable& table = doc.remarks();
     table.clear();
@@ -223,7 +222,7 @@ std::unique_ptr<COverseerFile> COverseerFile::fromBytes(const uint8_t* data, siz
     for (size_t i = 0; i < n; ++i) {
         const int index = doc.indexOfId(plain[i].id());
         if (index == 0)
-            return fail("sen julistajia ei voitu lukea");
+            return fail(txt::kOverseerUnreadable);
         CRecord& r = doc.record(index);
         for (int j = 0; j < 12; ++j) {
             if ((f->fileLate_[i] & (1u << j)) != 0)
@@ -240,8 +239,7 @@ std::unique_ptr<COverseerFile> COverseerFile::fromBytes(const uint8_t* data, siz
                 e.setId(r.id());
                 const int slot = table.add(e);
                 if (slot == 0)
-                    return fail(formatText("siinä on enemmän huomautuksia kuin ohjelma voi käsitellä (%1)",
-                                           {std::to_string(kRemarkCapacity - 1)}));
+                    return fail(formatText(txt::kOverseerTooManyRemarks, {std::to_string(kRemarkCapacity - 1)}));
                 r.setWord(field::Remark, j, p, static_cast<uint16_t>(slot));
             }
         }

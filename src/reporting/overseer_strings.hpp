@@ -26,6 +26,10 @@ inline constexpr SV kOverseerExtra =
 inline constexpr SV kOverseerRemarkUnterminated = "huomautus %1 ei pääty nollatavuun";
 inline constexpr SV kOverseerRemarkNumber =
     "julistajan %1 huomautuksen numero %2 (%3) on suurempi kuin huomautusten määrä %4";
+inline constexpr SV kOverseerMissingFile = "tiedostoa ei ole";
+inline constexpr SV kOverseerTooLarge = "siinä on %1 tavua, enemmän kuin yhdessäkään keräystiedostossa voi olla";
+inline constexpr SV kOverseerTooManyRemarks = "siinä on enemmän huomautuksia kuin ohjelma voi käsitellä (%1)";
+inline constexpr SV kOverseerUnreadable = "sen julistajia ei voitu lukea";
 inline constexpr SV kOverseerIdBad = "julistajan %1 tunniste %2 ei kelpaa";
 inline constexpr SV kOverseerIdTwice = "tunniste %1 on kahdella julistajalla (%2 ja %3)";
 inline constexpr SV kOverseerContinue =
