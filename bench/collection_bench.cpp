@@ -7,6 +7,7 @@
 #include "reporting/collection_import.hpp"
 #include "reporting/csv_import.hpp"
 #include "reporting/month_cycle.hpp"
+#include "reporting/overseer_file.hpp"
 #include "store/demo_congregation.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -139,5 +140,43 @@ void BM_CsvUnmatchedNames(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(BM_CsvUnmatchedNames)->Arg(8000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// The overseer's side on the largest group's file: opened without a data folder (checked, its
+// publishers put into a data set in memory), one report entered, and the .t19 built.
+void BM_OverseerOpenEnterAndSave(benchmark::State& state)
+{
+    CMutePrompter prompter;
+    Bytes t09;
+    {
+        CKelvoDoc doc(prompter, collectClock());
+        if (!openDoc(state, doc))
+            return;
+        int largest = 1;
+        for (int g = 1; g <= doc.groups().count(); ++g)
+            if (groupPublishers(doc, g).size() > groupPublishers(doc, largest).size() && groupPublishers(doc, g).size() < 256)
+                largest = g;
+        t09 = buildCollectionFile(doc, largest, doc.reportMonth(), false, "sihteeri@example.fi");
+        doc.close();
+    }
+    int publishers = 0;
+    for (auto _ : state) {
+        auto file = COverseerFile::fromBytes(t09.data(), t09.size(), "Ryhm\xC3\xA4" "1.t09", collectClock().today(),
+                                             prompter, nullptr);
+        if (!file) {
+            state.SkipWithError("the group's collection file was refused");
+            break;
+        }
+        const std::vector<COverseerRow> rows = file->rows();
+        publishers = static_cast<int>(rows.size());
+        CReportEntry entry(file->doc(), rows.front().index, prompter);
+        entry.setShared(true);
+        entry.ok();
+        const Bytes t19 = file->returnBytes();
+        benchmark::DoNotOptimize(t19.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t09.size()));
+    state.counters["publishers"] = publishers;
+}
+BENCHMARK(BM_OverseerOpenEnterAndSave)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -28,11 +28,11 @@ CStartOptions parseStartOptions(const QStringList& args, const QByteArray& envTo
         else if (a.startsWith(QStringLiteral("--today=")))
             setToday(a.mid(8));
         else if (a.startsWith(QStringLiteral("-")))
-            o.error = QStringLiteral("Tuntematon valinta: %1\nKäyttö: kelvo [TIETOKANSIO] [--today VVVV-KK-PP]").arg(a);
+            o.error = QStringLiteral("Tuntematon valinta: %1\nKäyttö: kelvo [TIETOKANSIO | RYHMÄN_KERÄYSTIEDOSTO.t09] [--today VVVV-KK-PP]").arg(a);
         else if (o.dataFolder.isEmpty())
             o.dataFolder = a;
         else
-            o.error = QStringLiteral("Vain yksi tietokansio voidaan antaa.");
+            o.error = QStringLiteral("Vain yksi tietokansio tai keräystiedosto voidaan antaa.");
     }
     return o;
 }

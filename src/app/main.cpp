@@ -3,7 +3,10 @@
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
 #include "app/single_instance.hpp"
+#include "base/ui/qt_platform.hpp"
 #include "exchange/ui/export_dialogs.hpp"
+#include "reporting/overseer_file.hpp"
+#include "reporting/ui/overseer_window.hpp"
 #include "store/folder_lock.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -32,6 +35,22 @@ bool haveDisplay()
         || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
 }
 
+// A group overseer's collection file: its own window, with no data folder, no lock and no claim
+// on the one running copy (the secretary's program may be running beside it).
+int runOverseer(const CStartOptions& opt)
+{
+    CQtPrompter prompter;
+    CQtMailer mailer;
+    const CDate today = opt.today ? *opt.today : CSystemClock{}.today();
+    auto file = COverseerFile::openAsking(QFileInfo(opt.dataFolder).absoluteFilePath().toStdString(), today, prompter);
+    if (!file)
+        return 1;
+    COverseerWindow window(std::move(file), prompter, &mailer);
+    prompter.setParent(&window);
+    window.exec();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,6 +72,9 @@ int main(int argc, char** argv)
         QMessageBox::critical(nullptr, QStringLiteral("Kelvo"), opt.error);
         return 1;
     }
+
+    if (isCollectionFileName(opt.dataFolder.toStdString()) && !QFileInfo(opt.dataFolder).isDir())
+        return runOverseer(opt);
 
     CSingleInstance instance;
     if (instance.anotherIsRunning())

@@ -22,6 +22,8 @@
 #include "reports/ui/record_card_dialog.hpp"
 #include "people/ui/group_windows.hpp"
 #include "reporting/month_cycle.hpp"
+#include "reporting/overseer_strings.hpp"
+#include "reporting/ui/overseer_window.hpp"
 #include "reporting/ui/reporting_commands.hpp"
 #include "reports/ui/kelvo_view.hpp"
 #include "reports/ui/report_menus.hpp"
@@ -154,6 +156,13 @@ void CMainFrame::createMenus()
             m->addAction(action(c));
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Tiedosto"));
+    // A group overseer's collection file opens in its own window: it needs nothing of the data set.
+    QAction* overseer = file->addAction(q(txt::kOverseerOpenMenu));
+    overseer->setObjectName(QStringLiteral("overseer-open"));
+    connect(overseer, &QAction::triggered, this, [this] {
+        runOverseerOpen(this, QString::fromStdString(doc_.folder().root().string()), doc_.today(), prompter_, &mailer_);
+    });
+    file->addSeparator();
     add(file, {Cmd::Save, Cmd::Print, Cmd::Preview});
     file->addSeparator();
     add(file, {Cmd::Exit});
@@ -422,6 +431,8 @@ QString CMainFrame::helpPageFor(const QWidget* w)
         if (n.startsWith(QStringLiteral("group")) || n.endsWith(QStringLiteral("-group"))
             || n == QStringLiteral("groups") || n == QStringLiteral("report-group-chooser"))
             return QStringLiteral("ryhmat.html");
+        if (n == QStringLiteral("overseer"))
+            return QStringLiteral("valvoja.html");
         if (n.startsWith(QStringLiteral("report")) || n.startsWith(QStringLiteral("month")))
             return QStringLiteral("raportit.html");
         if (n == QStringLiteral("main-menu") || n == QStringLiteral("KELVO_9_"))

@@ -4,6 +4,8 @@
 #include "cli/cli_prompter.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_dump.hpp"
+#include "reporting/collection_file.hpp"
+#include "reporting/month_cycle.hpp"
 #include "store/demo_congregation.hpp"
 #include "base/file_io.hpp"
 #include "store/folder_lock.hpp"
@@ -110,6 +112,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerExchangeCommands(app, commands);
     registerSummaryCommands(app, commands);
     registerCardListCommands(app, commands);
+    const COverseerCommand overseer = registerOverseerCommands(app);
 
     try {
         app.parse(argc, argv);
@@ -128,6 +131,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         clock.set(d);
     }
 
+    if (overseer.sub->parsed())
+        return overseer.run(clock, out, err);
+
     if (demo->parsed()) {
         CCliPrompter prompter(std::nullopt);
         std::string error;
@@ -143,7 +149,19 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         opt.data = opt.demoDir;
         if (!openDoc(doc, p2, opt, err))
             return 2;
-        printJson(out, infoJson(doc, p2.messages));
+        Json info = infoJson(doc, p2.messages);
+        // Group 1's collection file for its overseer, as the secretary's program builds it.
+        if (!monthDialogNeeded(doc) && doc.groups().count() > 0) {
+            const std::filesystem::path t09 = findInFolder(doc.folder().root(), collectionFileName(1));
+            if (!writeFileAtomic(t09, buildCollectionFile(doc, 1, doc.reportMonth(), false, doc.settings().secretaryEmail),
+                                 &error)) {
+                err << "kelvo-cli: " << error << "\n";
+                doc.close();
+                return 2;
+            }
+            info["collection_file"] = t09.string();
+        }
+        printJson(out, info);
         doc.close();
         return 0;
     }

@@ -42,6 +42,14 @@ void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerSummaryCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out);
 
+// `overseer show|enter` works on a group's collection file, not on a data folder: it runs before
+// any folder is opened or locked.
+struct COverseerCommand {
+    CLI::App* sub;
+    std::function<int(const CClock& clock, std::ostream& out, std::ostream& err)> run;
+};
+COverseerCommand registerOverseerCommands(CLI::App& app);
+
 // The subcommand `name` of parent, made when no subsystem has made it yet ("export", "import",
 // "person" and "backup" gather subcommands from several files).
 CLI::App* subcommandOf(CLI::App& parent, const std::string& name, const std::string& description);

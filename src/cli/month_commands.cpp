@@ -1,6 +1,7 @@
 // The month cycle for automation: the same models the dialogs bind to, with every question
 // answered as its OK or Yes button would.
 #include "cli/commands.hpp"
+#include "cli/entry_options.hpp"
 
 #include "reporting/month_cycle.hpp"
 #include "reporting/report_entry.hpp"
@@ -12,24 +13,6 @@
 namespace kelvo::cli {
 
 namespace {
-
-class CAffirmingPrompter : public CPrompter {
-public:
-    explicit CAffirmingPrompter(CCliPrompter& base) : base_(base) {}
-    void message(std::string_view text, Icon icon) override { base_.message(text, icon); }
-    Answer ask(std::string_view text, Buttons buttons, Answer, Icon) override
-    {
-        base_.messages.emplace_back(text);
-        return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
-    }
-    bool askPassword(std::string_view prompt, std::string_view stored) override
-    {
-        return base_.askPassword(prompt, stored);
-    }
-
-private:
-    CCliPrompter& base_;
-};
 
 int fail(CCommandContext& ctx, const std::string& what, size_t messagesFrom = SIZE_MAX)
 {
@@ -59,27 +42,13 @@ void afterDialog(CCommandContext& ctx, CMonthDialogModel& dialog, CPrompter& pro
         CReportingHub hub(ctx.doc);
 }
 
-struct CEnterOptions {
-    int id = 0;
-    std::optional<int> month;
-    std::optional<std::string> hours;
-    std::optional<std::string> studies;
-    std::optional<int> shared;
-    std::optional<int> aux;
-    std::optional<std::string> remark;
-};
-
 int runEnter(CCommandContext& ctx, const CEnterOptions& o)
 {
     CKelvoDoc& doc = ctx.doc;
     if (monthDialogNeeded(doc))
         return fail(ctx, "the report month " + stateText(doc) + " is not open; open it with month init or month continue");
-    if (o.month && (*o.month < 0 || *o.month > 11))
-        return fail(ctx, "--month wants a month index 0-11, not " + std::to_string(*o.month));
-    if (o.shared && *o.shared != 0 && *o.shared != 1)
-        return fail(ctx, "--shared wants 0 or 1");
-    if (o.aux && *o.aux != 0 && *o.aux != 1)
-        return fail(ctx, "--aux wants 0 or 1");
+    if (const std::string bad = checkEnterOptions(o); !bad.empty())
+        return fail(ctx, bad);
     if (o.id < 0 || o.id > 0xFFFF)
         return fail(ctx, "no person with id " + std::to_string(o.id));
     const int index = doc.indexOfId(static_cast<uint16_t>(o.id));
@@ -90,38 +59,11 @@ int runEnter(CCommandContext& ctx, const CEnterOptions& o)
     CAffirmingPrompter prompter(ctx.prompter);
     const size_t before = ctx.prompter.messages.size();
     CReportEntry entry(doc, index, prompter);
-    if (o.month && *o.month != doc.reportMonthIndex()) {
-        entry.pressChangeMonth();
-        entry.selectMonth(*o.month);
-        entry.confirmMonth();
-    }
-    if (o.aux) {
-        if (!entry.auxiliaryVisible())
-            return fail(ctx, "the person is a regular or special pioneer or a missionary this month; --aux does not apply");
-        entry.setAuxiliary(*o.aux == 1);
-    }
-    if (o.shared)
-        entry.setShared(*o.shared == 1);
-    if (o.hours) {
-        if (!entry.pioneerThisMonth())
-            return fail(ctx, "hours are entered only for pioneers and missionaries (use --aux 1 for an auxiliary pioneer)");
-        entry.setHoursText(*o.hours);
-        entry.leaveHoursField();
-    }
-    if (o.studies)
-        entry.setStudiesText(*o.studies);
-    if (o.remark) {
-        entry.pressRemarks();
-        if (!entry.setRemarkText(*o.remark))
-            return fail(ctx, "the remark was refused", before);
-        entry.leaveRemarkField();
-        entry.ok(); // the first OK after the remark field ends the remark step
-    }
-    const CReportEntry::OkResult result = entry.ok();
-    if (result == CReportEntry::OkResult::Refused)
-        return fail(ctx, "the report was refused; nothing was stored", before);
+    const CEntryOutcome outcome = runEntry(entry, doc.reportMonthIndex(), o);
+    if (!outcome.error.empty())
+        return fail(ctx, outcome.error, outcome.withMessages ? before : SIZE_MAX);
     // What the dialog's warning box says of a late report that is not counted.
-    if (result == CReportEntry::OkResult::Stored && entry.late() && entry.notAdded())
+    if (outcome.stored && entry.late() && entry.notAdded())
         ctx.prompter.messages.push_back(entry.warningText());
     const int status = finish(ctx);
     if (status == 0 && !entry.remarkStored())
@@ -191,13 +133,7 @@ void registerMonthCommands(CLI::App& app, std::vector<CCommand>& out)
 
     auto opt = std::make_shared<CEnterOptions>();
     auto* enter = app.add_subcommand("enter", "Enter one report as the report entry dialog's OK stores it");
-    enter->add_option("--id", opt->id, "Id of the active publisher")->required();
-    enter->add_option("--month", opt->month, "Month index 0-11 (default: the report month; another is a late report)");
-    enter->add_option("--hours", opt->hours, "Hours (pioneers and missionaries)");
-    enter->add_option("--studies", opt->studies, "Bible studies 0-63");
-    enter->add_option("--shared", opt->shared, "Shared in the ministry: 0 or 1");
-    enter->add_option("--aux", opt->aux, "Auxiliary pioneer this month: 0 or 1");
-    enter->add_option("--remark", opt->remark, "Remark (cut at 36 characters)");
+    addEnterOptions(enter, *opt);
     out.push_back({enter, [opt](CCommandContext& ctx) { return runEnter(ctx, *opt); }});
 }
 

@@ -228,6 +228,8 @@ public:
         writeAttendance();
         writeHeader();
         doc_.settings().congName = cp(kCongregationName);
+        // The address the group overseers' collection files carry back to the secretary.
+        doc_.settings().secretaryEmail = "sihteeri@posti.example";
     }
 
     // Long names, e-mail addresses, emergency contacts (a family shares one) and special needs.

@@ -156,7 +156,8 @@ private slots:
         const std::pair<const char*, const char*> cases[] = {
             {"password-change", "salasana.html"}, {"publisher-editor", "julistajat.html"},
             {"groups", "ryhmat.html"}, {"group-members", "ryhmat.html"}, {"report-entry", "raportit.html"},
-            {"month-dialog", "raportit.html"}, {"main-menu", "paavalikko.html"}, {"", "index.html"}};
+            {"month-dialog", "raportit.html"}, {"main-menu", "paavalikko.html"}, {"overseer", "valvoja.html"},
+            {"", "index.html"}};
         for (const auto& [name, page] : cases) {
             QWidget w;
             w.setObjectName(QString::fromLatin1(name));

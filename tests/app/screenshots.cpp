@@ -4,7 +4,9 @@
 #include "app/app_test_support.hpp"
 #include "app/password_dialogs.hpp"
 #include "people/ui/people_time_dialogs.hpp"
+#include "reporting/collection_file.hpp"
 #include "reporting/ui/history_dialog.hpp"
+#include "reporting/ui/overseer_window.hpp"
 #include "reporting/ui/report_entry_dialog.hpp"
 #include "base/ui/qt_platform.hpp"
 #include "reports/ui/kelvo_view.hpp"
@@ -166,6 +168,28 @@ int main(int argc, char** argv)
                 QApplication::processEvents();
                 f.frame->grab().save(out + QStringLiteral("/report-previous-month.png"));
             }
+    }
+    // The group overseer's window on group 1's collection file, and report entry from it.
+    if (f.doc->groups().count() > 0) {
+        const Bytes t09 = buildCollectionFile(*f.doc, 1, f.doc->reportMonth(), false, "sihteeri@example.fi");
+        std::string error;
+        auto file = COverseerFile::fromBytes(t09.data(), t09.size(), "/home/valvoja/Ryhmä1.t09",
+                                             f.doc->today(), f.qtPrompter, &error);
+        if (file) {
+            COverseerWindow w(std::move(file), f.qtPrompter, nullptr, f.frame.get());
+            w.show();
+            QApplication::processEvents();
+            w.grab().save(out + QStringLiteral("/overseer.png"));
+            test::mnemonicClashes(&w);
+            QTimer::singleShot(300, [&] {
+                if (auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    entry->grab().save(out + QStringLiteral("/overseer-entry.png"));
+                    entry->reject();
+                }
+            });
+            w.openEntry();
+            w.hide();
+        }
     }
     f.doc->close();
     return 0;

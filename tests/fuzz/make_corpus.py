@@ -379,6 +379,8 @@ SEEDS = {
                    b"M tdat9.bin\t.restore.kelvo-new/undo/tdat9.bin\n"
                    b"M .restore.kelvo-new/new/tdat9.bin\ttdat9.bin\nM .restore.kelvo-new/undo\tunrestore\nEND 3\n",
     },
+    # The same layout as the overseer gets it: the group's file before anything is entered.
+    "fuzz_overseer": {"group1": t19()},
 }
 
 # The loader-only targets start from the same seeds as the whole-data-set ones.
