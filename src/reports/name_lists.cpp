@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "people/households.hpp"
 #include "reports/cards_strings.hpp"
+#include "reports/list_frame.hpp"
 #include "reports/lookback.hpp"
 #include "reports/lookback_page.hpp"
 #include "reports/reports_strings.hpp"
@@ -86,112 +87,6 @@ std::string subtitleOf(const CReportContext& ctx, int kind)
     default: return {};
     }
 }
-
-// Rows, lines per page and the page frame of a list.
-class CListFrame {
-public:
-    CListFrame(CReportContext& ctx, std::string title, std::string subtitle, bool confidential, int dateX)
-        : ctx_(ctx), title_(std::move(title)), subtitle_(std::move(subtitle)), confidential_(confidential),
-          dateX_(dateX)
-    {
-        // Rows of the smaller of the text and the small font.
-        const CReportFont t = ctx.scaledFont(FontRole::Text), s = ctx.scaledFont(FontRole::Small);
-        const CFontMetrics mt = ctx.canvas.metricsOf(t), ms = ctx.canvas.metricsOf(s);
-        const CFontMetrics& m = mt.height <= ms.height ? mt : ms;
-        row_ = std::max(1, std::max(mt.height, ms.height) + m.externalLeading);
-        const CReportFont pt = scaleFont(ctx.fonts[static_cast<size_t>(FontRole::Text)], ctx.view.printerDpiX,
-                                         ctx.view.printerDpiY, ctx.canvas.screenDpiX(), ctx.canvas.screenDpiY());
-        const CReportFont ps = scaleFont(ctx.fonts[static_cast<size_t>(FontRole::Small)], ctx.view.printerDpiX,
-                                         ctx.view.printerDpiY, ctx.canvas.screenDpiX(), ctx.canvas.screenDpiY());
-        const CFontMetrics pmt = ctx.canvas.metricsOf(pt), pms = ctx.canvas.metricsOf(ps);
-        const int printerRow = std::max(1, std::max(pmt.height, pms.height) +
-                                               (pmt.height <= pms.height ? pmt : pms).externalLeading);
-        const int lines = 9 * ctx.view.printerDpiY / printerRow;
-        perPage_ = std::max(4, lines - 3);
-    }
-
-    int row() const { return row_; }
-    int perPage() const { return perPage_; }
-    void setHeadings(std::function<void(int y)> h) { headings_ = std::move(h); }
-
-    // Pages needed for blocks of the given row counts (a block never splits unless it is longer
-    // than a page).
-    int pagesFor(const std::vector<int>& blocks) const
-    {
-        int page = 0, used = 0;
-        for (int b : blocks) {
-            if (used > 0 && used + b > perPage_) {
-                ++page;
-                used = 0;
-            }
-            used += b;
-            while (used > perPage_) {
-                ++page;
-                used -= perPage_;
-            }
-        }
-        return page + 1;
-    }
-
-    // y of the next `rows` rows, starting a page when they do not fit on this one.
-    int take(int rows)
-    {
-        if (!started_ || (used_ > 0 && used_ + rows > perPage_)) {
-            if (started_)
-                ++page_;
-            used_ = 0;
-            header();
-        }
-        started_ = true;
-        const int y = ctx_.pageTop(page_) + (3 * row_) + used_ * row_;
-        used_ += rows;
-        return y;
-    }
-    // One row inside a block that may run over the page (long blocks).
-    int takeInBlock()
-    {
-        if (used_ >= perPage_) {
-            ++page_;
-            used_ = 0;
-            header();
-        }
-        const int y = ctx_.pageTop(page_) + 3 * row_ + used_ * row_;
-        ++used_;
-        return y;
-    }
-    void header()
-    {
-        const int top = ctx_.pageTop(page_);
-        const int L = ctx_.leftMargin();
-        ctx_.useFont(FontRole::Heading);
-        const int titleY = std::max(page_ * ctx_.pageLengthUnits(), top - ctx_.canvas.metrics().height);
-        ctx_.canvas.text(L, titleY, title_);
-        if (confidential_) {
-            const int h = ctx_.canvas.metrics().ascent;
-            ctx_.useFont(FontRole::Text);
-            const int y = titleY + h - ctx_.canvas.metrics().ascent;
-            ctx_.drawConfidentiality(L, y, title_);
-        }
-        ctx_.drawDateLine(dateX_, std::max(page_ * ctx_.pageLengthUnits(), top - ctx_.dpiY() / 5 - ctx_.dpiY() / 8));
-        if (!subtitle_.empty()) {
-            ctx_.useFont(FontRole::Subheading);
-            ctx_.canvas.text(L, top + row_ / 2, subtitle_);
-        }
-        if (headings_)
-            headings_(top + 2 * row_);
-        ctx_.useFont(FontRole::Text);
-    }
-
-private:
-    CReportContext& ctx_;
-    std::string title_, subtitle_;
-    bool confidential_;
-    int dateX_;
-    int row_ = 1, perPage_ = 1;
-    int page_ = 0, used_ = 0;
-    bool started_ = false;
-    std::function<void(int)> headings_;
-};
 
 // Splits a text into lines no wider than `width` in the current font, at blanks where possible.
 std::vector<std::string> wrap(const CCanvas& c, const std::string& text, int width)

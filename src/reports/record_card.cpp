@@ -310,10 +310,24 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
         birth = t.size() >= 8 ? t.substr(t.size() - 4) : std::string();
     }
     const int boxW = dpiX / 10, boxH = dpiY / 10;
+    // A label that would run past the card's right edge breaks at its soft hyphen onto a second
+    // line (the positions and the font are fixed); returns the lines it took.
     auto box = [&](int n, int yy, bool ticked, std::string_view label) {
         const int x = pct(n);
         c.checkBox(x + boxW, yy + boxH + (line - boxH) / 4, 10, ticked);
-        c.text(x + boxW + dpiX / 20, yy, label);
+        const int tx = x + boxW + dpiX / 20;
+        constexpr std::string_view kSoftHyphen = "\u00AD";
+        const size_t hyphen = label.find(kSoftHyphen);
+        std::string whole(label);
+        if (hyphen != std::string_view::npos)
+            whole.erase(hyphen, kSoftHyphen.size());
+        if (hyphen == std::string_view::npos || tx + c.textWidth(whole) <= R) {
+            c.text(tx, yy, whole);
+            return 1;
+        }
+        c.text(tx, yy, std::string(label.substr(0, hyphen)) + "-");
+        c.text(tx, yy + line, label.substr(hyphen + kSoftHyphen.size()));
+        return 2;
     };
     c.text(L, y, "Syntymäaika:  " + birth);
     const uint8_t flags = r.u8(field::flags);
@@ -326,12 +340,12 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
     box(1, y, anointed, "Voideltu");
     y += line;
     const int pk = pioneerKind(r, slotBack(doc, 0));
-    box(2, y, isElder(r), "Vanhin");
-    box(3, y, isServant(r), "Avustava palvelija");
-    box(4, y, pk == 2, "Vakituinen tienraivaaja");
-    box(5, y, pk == 3, "Erikoistienraivaaja");
-    box(6, y, isMissionary(r), "Lähetystyöntekijä");
-    y += line + dpiY / 8;
+    int lines = box(2, y, isElder(r), "Vanhin");
+    lines = std::max(lines, box(3, y, isServant(r), "Avustava palvelija"));
+    lines = std::max(lines, box(4, y, pk == 2, "Vakituinen tienraivaaja"));
+    lines = std::max(lines, box(5, y, pk == 3, "Erikois\u00ADtienraivaaja"));
+    lines = std::max(lines, box(6, y, isMissionary(r), "Lähetys\u00ADtyöntekijä"));
+    y += lines * line + dpiY / 8;
 
     // Grids.
     const CReportFont gridBold = cardFont(doc, 10, dpiY, true);

@@ -1,11 +1,10 @@
-// Pictures of the main window and the dialogs, to look at: kelvo-screenshots OUTDIR [DATA_FOLDER]
+// Pictures of the main window and of every window the program can open, to look at:
+// kelvo-screenshots OUTDIR [DATA_FOLDER]. Without a data folder the windows show the demo
+// congregation; nothing is ever saved.
 #include "app/app_look.hpp"
 #include "app/app_start.hpp"
 #include "app/app_test_support.hpp"
-#include "app/password_dialogs.hpp"
-#include "people/ui/people_time_dialogs.hpp"
-#include "reporting/ui/history_dialog.hpp"
-#include "reporting/ui/report_entry_dialog.hpp"
+#include "app/dialog_catalogue.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -24,77 +23,36 @@ int main(int argc, char** argv)
     installFocusMarks(app);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
-    test::CAppFixture f(argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
-    for (QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
-        f.frame->resize(size);
-        f.frame->show();
-        QApplication::processEvents();
-        f.frame->grab().save(QStringLiteral("%1/main-%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
-    }
-    std::unique_ptr<QMessageBox> about(CMainFrame::makeAboutBox(f.frame.get(), QStringLiteral("/home/sihteeri/kelvo")));
-    about->show();
-    QApplication::processEvents();
-    about->grab().save(out + QStringLiteral("/about.png"));
-    CPasswordQuestionDialog q("x", false, f.frame.get());
-    q.show();
-    QApplication::processEvents();
-    q.grab().save(out + QStringLiteral("/password.png"));
-    CPasswordChangeDialog c(f.frame.get());
-    c.show();
-    QApplication::processEvents();
-    c.grab().save(out + QStringLiteral("/password-change.png"));
+    const QString help = QStringLiteral(KELVO_TEST_HELP_DIR);
 
-    // The save question as the prompter shows it (standard buttons in Finnish), grabbed while open.
-    QTimer::singleShot(300, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->grab().save(out + QStringLiteral("/save-question.png"));
-            box->reject();
+    // The main window on the given data folder (or an empty one), in two sizes.
+    {
+        test::CAppFixture f(argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
+        for (QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+            f.frame->resize(size);
+            f.frame->show();
+            QApplication::processEvents();
+            f.frame->grab().save(QStringLiteral("%1/main-%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
         }
-    });
-    f.qtPrompter.ask("Tallennetaanko muutokset?", CPrompter::Buttons::YesNoCancel, CPrompter::Answer::Yes,
-                     CPrompter::Icon::Question);
-
-    // Report entry for the first active publisher.
-    const auto active = f.doc->listIndexes(0);
-    if (!active.empty()) {
-        CReportEntryDialog entry(*f.doc, active.front(), f.qtPrompter, f.frame.get());
-        entry.show();
-        QApplication::processEvents();
-        entry.grab().save(out + QStringLiteral("/report-entry.png"));
-        entry.reject();
+        // The save question as the prompter shows it (standard buttons in Finnish).
+        QTimer::singleShot(300, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->grab().save(out + QStringLiteral("/save-question.png"));
+                box->reject();
+            }
+        });
+        f.qtPrompter.ask("Tallennetaanko muutokset?", CPrompter::Buttons::YesNoCancel, CPrompter::Answer::Yes,
+                         CPrompter::Icon::Question);
+        f.doc->close();
     }
 
-    // The people-over-time dialogs on the same data.
-    auto shoot = [&](QDialog& d, const char* name) {
-        d.show();
-        QApplication::processEvents();
-        d.grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(name)));
-        test::mnemonicClashes(&d); // says any clash of Alt letters
-        d.reject();
-    };
-    if (!active.empty()) {
-        const int first = active.front();
-        const CRecord& r = f.doc->record(first);
-        { CInactiveDialog d(*f.doc, CInactiveDialogModel::Mode::Inactive, f.frame.get()); shoot(d, "inactive"); }
-        { CInactiveDialog d(*f.doc, CInactiveDialogModel::Mode::Deleted, f.frame.get()); shoot(d, "deleted"); }
-        { CMovedDialog d(*f.doc, f.frame.get()); shoot(d, "moved"); }
-        { CPioneerListDialog d(*f.doc, PioneerKind::Auxiliary, f.frame.get()); shoot(d, "aux-pioneers"); }
-        { CPioneerRequirementDialog d(*f.doc, f.frame.get()); shoot(d, "pioneer-requirement"); }
-        {
-            CAppointmentsModel::CInput in;
-            in.id = r.id();
-            in.name = f.doc->displayName(first);
-            in.male = (r.u8(field::flags) & 0x20) != 0;
-            CAppointmentsDialog d(*f.doc, in, f.frame.get());
-            shoot(d, "appointments");
-        }
-        { CHouseholdDialog d(*f.doc, r.id(), r.id(), {}, f.frame.get()); shoot(d, "household"); }
-        { CEmergencyContactDialog d(*f.doc, first, f.frame.get()); shoot(d, "emergency-contact"); }
-        { CExtendedDataDialog d(*f.doc, first, true, f.frame.get()); shoot(d, "extended-data"); }
-        { CStudentListDialog d(*f.doc, f.frame.get()); shoot(d, "students"); }
-        { CHistoryDialog d(*f.doc, first, false, f.frame.get()); shoot(d, "history-person"); }
-        { CHistoryDialog d(*f.doc, first, true, f.frame.get()); shoot(d, "history-totals"); }
-    }
-    f.doc->close();
+    // Every window of the catalogue, on the demo congregation or the given data folder.
+    test::CCatalogueEnv env(help, argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
+    for (const test::CWindowCase& w : test::windowCatalogue())
+        w.open(env, [&](QWidget* win) {
+            win->grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(w.file)));
+            test::mnemonicClashes(win); // says any clash of Alt letters
+        });
+    env.doc().close();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "people/ui/people_time_dialogs.hpp"
 
 #include "base/format.hpp"
+#include "base/ui/tab_columns_view.hpp"
 #include "people/people_strings.hpp"
 #include "people/people_time_strings.hpp"
 #include "people/ui/people_widgets.hpp"
@@ -60,11 +61,9 @@ void fillTabbed(QListWidget* list, const std::vector<std::string>& lines, int ro
 {
     const QSignalBlocker block(list);
     list->clear();
-    for (const auto& l : lines) {
-        QString t = qs(l);
-        t.replace(QLatin1Char('\t'), QStringLiteral("    "));
-        list->addItem(t);
-    }
+    for (const auto& l : lines)
+        list->addItem(qs(l));
+    showTabColumns(list);
     if (row >= 0 && row < list->count())
         list->setCurrentRow(row);
 }
@@ -341,7 +340,8 @@ CInactiveEditorDialog::CInactiveEditorDialog(CKelvoDoc& doc, int index, QWidget*
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     using T = CPublisherEditor::Text;
-    const char* labels[] = {"&Etunimi", "&Sukunimi", "&Osoite", "&Kotipuhelin", "&Matkapuhelin", "&Työpuhelin",
+    // Alt+O is OK's: the address takes T, and the work telephone U.
+    const char* labels[] = {"&Etunimi", "&Sukunimi", "Osoi&te", "&Kotipuhelin", "&Matkapuhelin", "Työp&uhelin",
                             "S&ähköposti"};
     for (T t : {T::FirstName, T::LastName, T::Address, T::Phone, T::Mobile, T::Work, T::Email}) {
         auto* e = new QLineEdit(qs(model_.editor().text(t)), this);
@@ -906,7 +906,8 @@ CStudentEditorDialog::CStudentEditorDialog(CKelvoDoc& doc, int index, QWidget* p
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     using T = CPublisherEditor::Text;
-    const char* labels[] = {"&Etunimi", "&Sukunimi", "&Osoite", "&Kotipuhelin", "&Matkapuhelin", "&Työpuhelin",
+    // Alt+O is OK's: the address takes T, and the work telephone U.
+    const char* labels[] = {"&Etunimi", "&Sukunimi", "Osoi&te", "&Kotipuhelin", "&Matkapuhelin", "Työp&uhelin",
                             "S&ähköposti"};
     for (T t : {T::FirstName, T::LastName, T::Address, T::Phone, T::Mobile, T::Work, T::Email}) {
         auto* e = new QLineEdit(qs(model_.editor().text(t)), this);
