@@ -88,6 +88,35 @@ std::string subtitleOf(const CReportContext& ctx, int kind)
     }
 }
 
+// The widest text of each column.
+class CWidest {
+public:
+    void take(size_t column, int width)
+    {
+        if (widths_.size() <= column)
+            widths_.resize(column + 1, 0);
+        widths_[column] = std::max(widths_[column], width);
+    }
+    int operator[](size_t column) const { return column < widths_.size() ? widths_[column] : 0; }
+
+private:
+    std::vector<int> widths_;
+};
+
+// Room kept between columns: two average characters of the text font.
+int columnGap(CReportContext& ctx)
+{
+    ctx.useFont(FontRole::Text);
+    return 2 * std::max(1, ctx.canvas.metrics().averageWidth);
+}
+
+// The right edge of a right-aligned column: its place, or further right when the widest text
+// of the column after the end of the column before it would not fit there.
+int rightColumn(int place, int previousEnd, int widest, int gap)
+{
+    return std::max(place, previousEnd + gap + widest);
+}
+
 // Splits a text into lines no wider than `width` in the current font, at blanks where possible.
 std::vector<std::string> wrap(const CCanvas& c, const std::string& text, int width)
 {
@@ -241,9 +270,29 @@ void nameListReport(CReportContext& ctx)
 
     switch (family) {
     case Family::Phone: {
-        const int c = L + at(3.2);
-        smallHeads({{c, "Koti"}, {c + at(2.0), "Matkapuhelin"}, {c + at(3.75), "Työ"}});
         const auto entries = phoneListEntries(ctx, kind);
+        auto homeText = [&](const CRecord& r) {
+            std::string home = utf(r.text(field::phone));
+            if (kind == 53 && isElder(r))
+                home += "*";
+            return home;
+        };
+        // The telephones stand at their places, moved right only as far as a long name or
+        // number needs.
+        ctx.useFont(FontRole::Text);
+        CWidest w;
+        for (const auto& e : entries) {
+            const CRecord& r = doc.record(e.record);
+            w.take(0, ctx.canvas.textWidth(ctx.name(e.record)));
+            w.take(1, ctx.canvas.textWidth(homeText(r)));
+            w.take(2, ctx.canvas.textWidth(utf(r.text(field::phone2))));
+            w.take(3, ctx.canvas.textWidth(utf(r.text(field::phone3))));
+        }
+        const int gap = columnGap(ctx);
+        const int home = rightColumn(L + at(3.2), L + w[0], w[1], gap);
+        const int mobile = rightColumn(L + at(5.2), home, w[2], gap);
+        const int work = rightColumn(L + at(6.95), mobile, w[3], gap);
+        smallHeads({{home, "Koti"}, {mobile, "Matkapuhelin"}, {work, "Työ"}});
         const bool withMembers = kind == 50 || kind == 51;
         auto memberRows = [&](const CPhoneEntry& e) {
             return withMembers ? static_cast<int>((e.members.size() + 3) / 4) : 0;
@@ -257,12 +306,9 @@ void nameListReport(CReportContext& ctx)
             const int y = frame.take(1 + memberRows(e));
             ctx.useFont(FontRole::Text);
             ctx.canvas.text(L, y, ctx.name(e.record));
-            std::string home = utf(r.text(field::phone));
-            if (kind == 53 && isElder(r))
-                home += "*";
-            ctx.canvas.text(c, y, home, Align::Right);
-            ctx.canvas.text(c + at(2.0), y, utf(r.text(field::phone2)), Align::Right);
-            ctx.canvas.text(c + at(3.75), y, utf(r.text(field::phone3)), Align::Right);
+            ctx.canvas.text(home, y, homeText(r), Align::Right);
+            ctx.canvas.text(mobile, y, utf(r.text(field::phone2)), Align::Right);
+            ctx.canvas.text(work, y, utf(r.text(field::phone3)), Align::Right);
             if (withMembers && !e.members.empty()) {
                 ctx.useFont(FontRole::Small);
                 for (size_t k = 0; k < e.members.size(); k += 4) {
@@ -309,32 +355,58 @@ void nameListReport(CReportContext& ctx)
     case Family::Contact:
     case Family::PhoneMail: {
         const bool contact = family == Family::Contact;
-        const int home = at(contact ? 4.3 : 3.7), mobile = at(contact ? 5.9 : 5.1), work = at(7.5);
+        ctx.useFont(FontRole::Text);
+        CWidest w;
+        for (int i : people) {
+            const CRecord& r = doc.record(i);
+            w.take(0, ctx.canvas.textWidth(ctx.name(i)));
+            w.take(1, ctx.canvas.textWidth(utf(r.text(field::phone))));
+            w.take(2, ctx.canvas.textWidth(utf(r.text(field::phone2))));
+            w.take(3, contact ? ctx.canvas.textWidth(utf(r.text(field::phone3))) : 0);
+        }
+        const int gap = columnGap(ctx);
+        const int home = rightColumn(at(contact ? 4.3 : 3.7), L + w[0], w[1], gap);
+        const int mobile = rightColumn(at(contact ? 5.9 : 5.1), home, w[2], gap);
+        const int work = rightColumn(at(7.5), mobile, w[3], gap);
         if (contact)
             smallHeads({{home, "Koti"}, {mobile, "Matkapuhelin"}, {work, "Työ"}});
         else
             smallHeads({{home, "Koti"}, {mobile, "Matkapuhelin"}, {L + 1, ""}});
-        std::vector<int> blocks(people.size(), contact ? 2 : 1);
-        ctx.setPageCount(frame.pagesFor(blocks));
+        // The second line (contact list) and the e-mail column wrap inside the page.
+        ctx.useFont(FontRole::Small);
+        const int secondX = L + at(0.25);
+        const int mailX = mobile + at(0.2);
+        const int right = at(7.9);
+        std::vector<std::vector<std::string>> extra;
+        std::vector<int> blocks;
         for (int i : people) {
             const CRecord& r = doc.record(i);
-            const int y = frame.take(contact ? 2 : 1);
+            const std::string email = utf(doc.extensionOf(i).email);
+            if (contact) {
+                std::string second = utf(r.text(field::addr));
+                if (!email.empty())
+                    second += (second.empty() ? "" : "   ") + email;
+                extra.push_back(wrap(ctx.canvas, second, right - secondX));
+                blocks.push_back(1 + static_cast<int>(extra.back().size()));
+            } else {
+                extra.push_back(wrap(ctx.canvas, email, std::max(right - mailX, at(1.0))));
+                blocks.push_back(static_cast<int>(extra.back().size()));
+            }
+        }
+        ctx.setPageCount(frame.pagesFor(blocks));
+        for (size_t k = 0; k < people.size(); ++k) {
+            const int i = people[k];
+            const CRecord& r = doc.record(i);
+            const int y = frame.take(blocks[k]);
             ctx.useFont(FontRole::Text);
             ctx.canvas.text(L, y, ctx.name(i));
             ctx.canvas.text(home, y, utf(r.text(field::phone)), Align::Right);
             ctx.canvas.text(mobile, y, utf(r.text(field::phone2)), Align::Right);
-            const std::string email = utf(doc.extensionOf(i).email);
-            if (contact) {
+            if (contact)
                 ctx.canvas.text(work, y, utf(r.text(field::phone3)), Align::Right);
-                ctx.useFont(FontRole::Small);
-                std::string second = utf(r.text(field::addr));
-                if (!email.empty())
-                    second += (second.empty() ? "" : "   ") + email;
-                ctx.canvas.text(L + at(0.25), y + row, second);
-            } else {
-                ctx.useFont(FontRole::Small);
-                ctx.canvas.text(mobile + at(0.2), y, email);
-            }
+            ctx.useFont(FontRole::Small);
+            for (size_t j = 0; j < extra[k].size(); ++j)
+                ctx.canvas.text(contact ? secondX : mailX, y + static_cast<int>(contact ? j + 1 : j) * row, extra[k][j]);
         }
         break;
     }

@@ -310,9 +310,10 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
         birth = t.size() >= 8 ? t.substr(t.size() - 4) : std::string();
     }
     const int boxW = dpiX / 10, boxH = dpiY / 10;
-    // A label that would run past the card's right edge breaks at its soft hyphen onto a second
-    // line (the positions and the font are fixed); returns the lines it took.
-    auto box = [&](int n, int yy, bool ticked, std::string_view label) {
+    // A label that would run into the next box (or past the card's right edge) breaks onto a
+    // second line at its soft hyphen (shown as "-") or its blank: the positions and the font are
+    // fixed. Returns the lines it took.
+    auto box = [&](int n, int yy, bool ticked, std::string_view label, int limit) {
         const int x = pct(n);
         c.checkBox(x + boxW, yy + boxH + (line - boxH) / 4, 10, ticked);
         const int tx = x + boxW + dpiX / 20;
@@ -321,30 +322,37 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
         std::string whole(label);
         if (hyphen != std::string_view::npos)
             whole.erase(hyphen, kSoftHyphen.size());
-        if (hyphen == std::string_view::npos || tx + c.textWidth(whole) <= R) {
+        const size_t blank = whole.find(' ');
+        if (tx + c.textWidth(whole) <= limit || (hyphen == std::string_view::npos && blank == std::string::npos)) {
             c.text(tx, yy, whole);
             return 1;
         }
-        c.text(tx, yy, std::string(label.substr(0, hyphen)) + "-");
-        c.text(tx, yy + line, label.substr(hyphen + kSoftHyphen.size()));
+        if (hyphen != std::string_view::npos) {
+            c.text(tx, yy, std::string(label.substr(0, hyphen)) + "-");
+            c.text(tx, yy + line, label.substr(hyphen + kSoftHyphen.size()));
+        } else {
+            c.text(tx, yy, whole.substr(0, blank));
+            c.text(tx, yy + line, whole.substr(blank + 1));
+        }
         return 2;
     };
     c.text(L, y, "Syntymäaika:  " + birth);
     const uint8_t flags = r.u8(field::flags);
-    box(0, y, flags & 0x20, "Mies");
-    box(1, y, flags & 0x40, "Nainen");
+    box(0, y, flags & 0x20, "Mies", R);
+    box(1, y, flags & 0x40, "Nainen", R);
     y += line;
     c.text(L, y, "Kastepäivä:  " + formatReportDate(r.text(field::bapdate), dayFirst));
     const bool anointed = r.u8(field::hope) == 'A';
-    box(0, y, !anointed, "Muu lammas");
-    box(1, y, anointed, "Voideltu");
+    box(0, y, !anointed, "Muu lammas", R);
+    box(1, y, anointed, "Voideltu", R);
     y += line;
     const int pk = pioneerKind(r, slotBack(doc, 0));
-    int lines = box(2, y, isElder(r), "Vanhin");
-    lines = std::max(lines, box(3, y, isServant(r), "Avustava palvelija"));
-    lines = std::max(lines, box(4, y, pk == 2, "Vakituinen tienraivaaja"));
-    lines = std::max(lines, box(5, y, pk == 3, "Erikois\u00ADtienraivaaja"));
-    lines = std::max(lines, box(6, y, isMissionary(r), "Lähetys\u00ADtyöntekijä"));
+    const int gap = dpiX / 10;
+    int lines = box(2, y, isElder(r), "Vanhin", pct(3) - gap);
+    lines = std::max(lines, box(3, y, isServant(r), "Avustava palvelija", pct(4) - gap));
+    lines = std::max(lines, box(4, y, pk == 2, "Vakituinen tienraivaaja", pct(5) - gap));
+    lines = std::max(lines, box(5, y, pk == 3, "Erikois\u00ADtienraivaaja", pct(6) - gap));
+    lines = std::max(lines, box(6, y, isMissionary(r), "Lähetys\u00ADtyöntekijä", R));
     y += lines * line + dpiY / 8;
 
     // Grids.

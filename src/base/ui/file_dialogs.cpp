@@ -5,8 +5,13 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QSplitter>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace kelvo {
 
@@ -25,7 +30,7 @@ public:
                 const QModelIndex source = mapToSource(index);
                 const QFileInfo info = files->fileInfo(source);
                 if (index.column() == 1 && info.isFile())
-                    return QLocale().formattedDataSize(info.size());
+                    return QLocale().formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
                 if (index.column() == 3) {
                     const QDateTime when = files->lastModified(source);
                     return when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : QString();
@@ -40,6 +45,16 @@ QString run(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setProxyModel(new CFinnishFileModel(&dialog));
+    // Room for whole dates, sizes and the places beside the files.
+    const QFontMetrics fm(dialog.font());
+    dialog.resize(std::max(dialog.width(), fm.averageCharWidth() * 130), std::max(dialog.height(), fm.height() * 34));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->resizeSection(0, fm.averageCharWidth() * 36);
+        details->header()->resizeSection(1, fm.horizontalAdvance(QStringLiteral("999,9 kt")) + fm.averageCharWidth() * 3);
+        details->header()->resizeSection(3, fm.horizontalAdvance(QStringLiteral("30.12.2026 20.44")) + fm.averageCharWidth() * 3);
+    }
+    if (auto* split = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        split->setSizes({fm.averageCharWidth() * 18, dialog.width()});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -67,9 +67,10 @@ CAttendanceYearDialog::CAttendanceYearDialog(const CKelvoDoc& doc, const CViewSt
     meetings_->setFocus();
 
     // Open large enough for the whole form when the screen allows it.
-    const QSize grow = page_->sizeHint() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth())
-                       - scroll->sizeHint();
-    const QSize whole = sizeHint() + grow.expandedTo(QSize(0, 0));
+    const QSize smallest = scroll->minimumSize();
+    scroll->setMinimumSize(page_->sizeHint() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth()));
+    const QSize whole = sizeHint();
+    scroll->setMinimumSize(smallest);
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : whole;
     resize(whole.boundedTo(room));
