@@ -3,6 +3,7 @@
 #include "app/app_look.hpp"
 #include "app/app_test_support.hpp"
 #include "app/dialog_catalogue.hpp"
+#include "base/ui/file_dialogs.hpp"
 #include "base/ui/help_topics.hpp"
 #include "app/help_window.hpp"
 #include "app/main_menu_panel.hpp"
@@ -18,6 +19,7 @@
 #include "reporting/ui/reporting_hub_dialog.hpp"
 #include "store/demo_congregation.hpp"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -173,6 +176,39 @@ private slots:
                 faults << QStringLiteral("no help topic for the window ") + name;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         env.doc().close();
+    }
+
+    // Qt's own file dialog: folders are "Kansio", dates and sizes in the Finnish way.
+    void fileDialogSpeaksFinnish()
+    {
+        test::CTempFolder dir;
+        std::filesystem::create_directories(dir.path() / "Roll");
+        dir.write("tdat9.bin", std::vector<uint8_t>(2048, 0));
+        QStringList shown;
+        test::inspectModal(
+            [&] {
+                chooseFileToOpen(nullptr, QStringLiteral("Valitse"), QString::fromStdString(dir.path().string()),
+                                 QStringLiteral("Kaikki tiedostot (*)"));
+            },
+            [&](QWidget* w) {
+                auto* details = w->findChild<QTreeView*>(QStringLiteral("treeView"));
+                QVERIFY(details);
+                for (int tries = 0; tries < 200 && details->model()->rowCount(details->rootIndex()) < 2; ++tries)
+                    QTest::qWait(10);
+                const QAbstractItemModel* m = details->model();
+                for (int row = 0; row < m->rowCount(details->rootIndex()); ++row) {
+                    QStringList cells;
+                    for (int col = 0; col < 4; ++col)
+                        cells << m->index(row, col, details->rootIndex()).data().toString();
+                    shown << cells.join(QLatin1Char('|'));
+                }
+            });
+        QCOMPARE(shown.size(), 2);
+        const QString year = QString::number(QDate::currentDate().year());
+        QVERIFY2(shown[0].startsWith(QStringLiteral("Roll||Kansio|")) && shown[0].contains(QLatin1Char('.')),
+                 qPrintable(shown[0]));
+        QVERIFY2(shown[1].startsWith(QStringLiteral("tdat9.bin|2,0 kt|")), qPrintable(shown[1]));
+        QVERIFY2(shown[1].contains(QStringLiteral(".%1 ").arg(year)), qPrintable(shown[1])); // 13.12.2026 20.06
     }
 
     void helpOpensInsideTheProgram()
