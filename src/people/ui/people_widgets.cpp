@@ -1,6 +1,5 @@
 #include "people/ui/people_widgets.hpp"
 
-#include "base/platform.hpp"
 #include "people/people_strings.hpp"
 #include "reporting/ui/month_picker_dialog.hpp"
 
