@@ -34,8 +34,12 @@ void listWindowReport(CReportContext& ctx, const CListWindowModel& model)
     const std::vector<int> starts = tabColumnStarts(widest, stops, 2 * average);
 
     ctx.setPageCount(frame.pagesFor(std::vector<int>(lines.size(), 1)));
+    const int row = frame.row();
     for (const CListLine& l : lines) {
         const int y = frame.take(1);
+        // The printer draws one page at a time: rows of other pages are only counted.
+        if (!ctx.canvas.bandVisible(y, y + row))
+            continue;
         for (size_t k = 0; k < l.columns.size(); ++k)
             ctx.canvas.text(L + starts[k], y, l.columns[k]);
     }
