@@ -1,7 +1,10 @@
 // The congregation report of the large demo data set: kinds 1 and 110 laid out on the recording
-// canvas at 300 dpi, and written as PDF through the QPainter canvas.
+// canvas at 300 dpi, and written as PDF through the QPainter canvas; the list window's printout
+// of the same data (every column measured) as PDF.
 #include "bench_data.hpp"
 
+#include "reports/list_window.hpp"
+#include "reports/qt/list_printing.hpp"
 #include "reports/qt/report_printing.hpp"
 #include "reports/recording_canvas.hpp"
 #include "reports/report_fonts.hpp"
@@ -75,5 +78,30 @@ void BM_CongregationReportPdf(benchmark::State& state)
     state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(file, ec));
 }
 BENCHMARK(BM_CongregationReportPdf)->Arg(1)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The no-report list for every group and the collection form (every active publisher).
+void BM_ListWindowPdf(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    CKelvoDoc& doc = *data().doc();
+    CReportFontSettings fonts;
+    fonts.load(doc.profile(), doc.settings().language, true);
+    CListWindowModel model(doc);
+    model.setKind(static_cast<int>(state.range(0)));
+    const auto file = data().root() / "list.pdf";
+    int pages = 0;
+    for (auto _ : state) {
+        std::string error;
+        if (!writeListPdf(file, doc, model, fonts.fonts(), false, error, &pages)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ListWindowPdf)->Arg(kLwNoReport)->Arg(kLwCollectionForm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -5,7 +5,45 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstring>
+
 namespace kelvo {
+
+namespace {
+
+// Texts Qt shows that its Finnish catalogue lacks (its file dialog's types came in a context of
+// Qt 6 that the catalogue does not have yet).
+class CFinnishSupplement : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        struct CText {
+            const char* context;
+            const char* source;
+            const char* finnish;
+        };
+        static constexpr CText kTexts[] = {
+            {"QAbstractFileIconProvider", "Folder", "Kansio"},
+            {"QAbstractFileIconProvider", "Drive", "Asema"},
+            {"QAbstractFileIconProvider", "File", "Tiedosto"},
+            {"QAbstractFileIconProvider", "%1 File", "%1-tiedosto"},
+            {"QAbstractFileIconProvider", "Shortcut", "Pikakuvake"},
+            {"QAbstractFileIconProvider", "Alias", "Pikakuvake"},
+        };
+        if (!context || !source)
+            return {};
+        for (const CText& t : kTexts)
+            if (std::strcmp(context, t.context) == 0 && std::strcmp(source, t.source) == 0)
+                return QString::fromUtf8(t.finnish);
+        return {};
+    }
+};
+
+} // namespace
 
 bool installFinnishTranslations(QApplication& app)
 {
@@ -18,6 +56,8 @@ bool installFinnishTranslations(QApplication& app)
         return false;
     }
     QApplication::installTranslator(qt);
+    // Asked first (the last installed is), it answers only for its own few texts.
+    QApplication::installTranslator(new CFinnishSupplement(&app));
     return true;
 }
 

@@ -64,7 +64,11 @@ CHelpWindow::CHelpWindow(QString helpDir, QWidget* parent) : QDialog(parent), he
 
 void CHelpWindow::showPage(const QString& page)
 {
-    browser_->setSource(QUrl::fromLocalFile(QDir(helpDir_).filePath(page)));
+    QUrl url = QUrl::fromLocalFile(QDir(helpDir_).filePath(page.section(QLatin1Char('#'), 0, 0)));
+    const QString part = page.section(QLatin1Char('#'), 1);
+    if (!part.isEmpty())
+        url.setFragment(part);
+    browser_->setSource(url);
     show();
     raise();
     activateWindow();

@@ -13,7 +13,8 @@ public:
     // helpDir holds the HTML pages (index.html, hakemisto.html, …).
     explicit CHelpWindow(QString helpDir, QWidget* parent = nullptr);
 
-    // Shows the page (a file name in the help folder, e.g. "raportit.html").
+    // Shows the page (a file name in the help folder, e.g. "raportit.html", with "#part" for a
+    // place in it).
     void showPage(const QString& page);
     QTextBrowser* browser() const { return browser_; }
     QToolButton* backButton() const { return back_; }

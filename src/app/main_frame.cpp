@@ -1,6 +1,7 @@
 #include "app/main_frame.hpp"
 
 #include "app/help_window.hpp"
+#include "base/ui/help_topics.hpp"
 #include "app/main_menu_panel.hpp"
 #include "app/password_dialogs.hpp"
 #include "app/qt_prompter.hpp"
@@ -106,7 +107,13 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     setCentralWidget(view_);
     createStatusBar();
     connect(panel_, &CMainMenuPanel::returnRequested, this, [this] { returnFromPreviousMonth(); });
-    connect(view_, &CKelvoView::modeChanged, this, [this] { refreshState(); });
+    connect(view_, &CKelvoView::modeChanged, this, [this] {
+        // F1 on a report shown in the window opens the page about reports.
+        setHelpPage(this, view_->state().mode == 2 ? "tulosteet.html" : "paavalikko.html");
+        refreshState();
+    });
+    // Dialogs with an "Ohje" button of their own show their page here.
+    setHelpHandler([this](const QString& page) { openHelp(page); });
     connect(view_, &CKelvoView::f11Pressed, this, [this] {
         formerReports_.onF11(doc_);
         refreshState();
@@ -125,6 +132,8 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     refreshState();
     resize(1100, 720);
 }
+
+CMainFrame::~CMainFrame() { setHelpHandler({}); }
 
 void CMainFrame::createActions()
 {
@@ -289,6 +298,10 @@ void CMainFrame::refreshState()
 
 void CMainFrame::runCommand(Cmd c)
 {
+    // The list window prints with the report view's fonts.
+    auto listWindow = [this](int kind) {
+        openListWindow(this, doc_, prompter_, kind, view_->state(), view_->fontSettings().fonts());
+    };
     switch (c) {
     case Cmd::ReturnToMenu: view_->showMainMenu(); break;
     case Cmd::Save: save(); break;
@@ -333,11 +346,11 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::Statistics: view_->chooseReport(20); break;
     case Cmd::CongTotal: view_->chooseReport(3); break;
     case Cmd::RecordCard: openRecordCards(this, doc_, prompter_); break;
-    case Cmd::MissingReports: openListWindow(this, doc_, prompter_, kLwNoReport); break;
-    case Cmd::Irregular: openListWindow(this, doc_, prompter_, kLwIrregular); break;
-    case Cmd::NewPublishers: openListWindow(this, doc_, prompter_, kLwNew); break;
-    case Cmd::Reactivated: openListWindow(this, doc_, prompter_, kLwReactivated); break;
-    case Cmd::NewlyBaptized: openListWindow(this, doc_, prompter_, kLwBaptized); break;
+    case Cmd::MissingReports: listWindow(kLwNoReport); break;
+    case Cmd::Irregular: listWindow(kLwIrregular); break;
+    case Cmd::NewPublishers: listWindow(kLwNew); break;
+    case Cmd::Reactivated: listWindow(kLwReactivated); break;
+    case Cmd::NewlyBaptized: listWindow(kLwBaptized); break;
     case Cmd::PhoneList: view_->chooseReport(50); break;
     case Cmd::Attendance: {
         CAttendanceDialog dlg(doc_, prompter_, this);
@@ -419,31 +432,13 @@ QMessageBox* CMainFrame::makeAboutBox(QWidget* parent, const QString& folder)
     return box;
 }
 
-QString CMainFrame::helpPageFor(const QWidget* w)
-{
-    for (; w; w = w->parentWidget()) {
-        const QString n = w->objectName();
-        if (n.startsWith(QStringLiteral("password")))
-            return QStringLiteral("salasana.html");
-        if (n.startsWith(QStringLiteral("publisher")) || n == QStringLiteral("add-choice")
-            || n == QStringLiteral("circuit-overseer"))
-            return QStringLiteral("julistajat.html");
-        if (n.startsWith(QStringLiteral("group")) || n.endsWith(QStringLiteral("-group"))
-            || n == QStringLiteral("groups") || n == QStringLiteral("report-group-chooser"))
-            return QStringLiteral("ryhmat.html");
-        if (n == QStringLiteral("overseer"))
-            return QStringLiteral("valvoja.html");
-        if (n.startsWith(QStringLiteral("report")) || n.startsWith(QStringLiteral("month")))
-            return QStringLiteral("raportit.html");
-        if (n == QStringLiteral("main-menu") || n == QStringLiteral("KELVO_9_"))
-            return QStringLiteral("paavalikko.html");
-    }
-    return QStringLiteral("index.html");
-}
+QString CMainFrame::helpPageFor(const QWidget* w) { return kelvo::helpPageFor(w); }
 
 void CMainFrame::openHelp(const QString& page)
 {
-    const QString path = QDir(helpDir_).filePath(page);
+    // page: a file of the help folder, with "#part" for a place in it.
+    const QString file = page.section(QLatin1Char('#'), 0, 0);
+    const QString path = QDir(helpDir_).filePath(file);
     if (!QFileInfo::exists(path)) {
         prompter_.message("Ohjetiedostoa ei löydy: " + path.toStdString(), CPrompter::Icon::Warning);
         return;

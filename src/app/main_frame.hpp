@@ -24,6 +24,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     QAction* action(Cmd c) const { return actions_.at(c); }
     CKelvoView* view() const { return view_; }

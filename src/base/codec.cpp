@@ -129,4 +129,27 @@ CEncodeResult utf8ToCp1252(std::string_view utf8)
     return r;
 }
 
+std::string withoutControlChars(std::string_view cp1252)
+{
+    std::string out;
+    out.reserve(cp1252.size());
+    bool gap = false; // a line break or tab since the last character kept
+    for (const char ch : cp1252) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == '\r' || b == '\n' || b == '\t') {
+            gap = true;
+            continue;
+        }
+        if (b < 0x20 || b == 0x7F)
+            continue;
+        if (gap && b == ' ')
+            continue;
+        if (gap && !out.empty() && out.back() != ' ')
+            out += ' ';
+        gap = false;
+        out += ch;
+    }
+    return out;
+}
+
 } // namespace kelvo

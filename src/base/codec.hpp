@@ -25,4 +25,9 @@ bool isValidUtf8(std::string_view text);
 // The code point of one CP1252 byte.
 char32_t cp1252CodePoint(uint8_t byte);
 
+// A CP1252 text from outside (an imported file) without the control characters a typed text may
+// not hold: a line break or tab between words becomes one blank, at either end it goes; every
+// other control character (and DEL) is dropped.
+std::string withoutControlChars(std::string_view cp1252);
+
 } // namespace kelvo

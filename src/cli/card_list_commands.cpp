@@ -1,13 +1,16 @@
 // kelvo-cli: card — one publisher record card, or with --totals the congregation's totals card,
 // laid out at 300 x 300 dpi as its display list (--pdf also writes it through the QPainter
-// canvas); list — the list window's selections.
+// canvas); list — the list window's selections (--pdf also writes the list as the window prints
+// it).
 #include "cli/commands.hpp"
 
 #include "base/codec.hpp"
 #include "reports/list_window.hpp"
 #include "reports/qt/card_printing.hpp"
+#include "reports/qt/list_printing.hpp"
 #include "reports/record_card.hpp"
 #include "reports/recording_canvas.hpp"
+#include "reports/report_fonts.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -32,6 +35,8 @@ struct CListCliOptions {
     std::string name;
     int group = 0;
     std::optional<int> choice;
+    std::string paper = "letter";
+    std::string pdf;
 };
 
 int fail(CCommandContext& ctx, const std::string& what)
@@ -121,21 +126,21 @@ int runList(CCommandContext& ctx, const CListCliOptions& o)
     for (int k = 0; k < kLwKindCount; ++k)
         names += std::string(k ? ", " : "") + CListWindowModel::menuKey(k);
     if (kind < 0)
-        return fail(ctx, "unknown list '" + o.name + "'; one of: " + names);
+        return usageError(ctx, "unknown list '" + o.name + "'; one of: " + names);
     CListWindowModel model(ctx.doc);
     const auto offered = model.kinds();
     if (std::find(offered.begin(), offered.end(), kind) == offered.end())
         return fail(ctx, "the list '" + o.name + "' is not offered for this data set");
     model.setKind(kind);
     if (o.group < 0 || o.group > ctx.doc.groups().count())
-        return fail(ctx, "--group wants 0 (all) or a group number 1-" + std::to_string(ctx.doc.groups().count()));
+        return usageError(ctx, "--group wants 0 (all) or a group number 1-" + std::to_string(ctx.doc.groups().count()));
     if (o.group != 0 && !model.groupChooser())
-        return fail(ctx, "the list '" + o.name + "' has no group choice");
+        return usageError(ctx, "the list '" + o.name + "' has no group choice");
     model.setGroup(o.group);
     const auto choices = model.choices();
     if (o.choice) {
         if (*o.choice < 0 || *o.choice >= static_cast<int>(choices.size()))
-            return fail(ctx, "--choice wants 0-" + std::to_string(static_cast<int>(choices.size()) - 1) +
+            return usageError(ctx, "--choice wants 0-" + std::to_string(static_cast<int>(choices.size()) - 1) +
                                  (choices.empty() ? " (this list has no choices)" : ""));
         model.setChoice(*o.choice);
     }
@@ -157,6 +162,16 @@ int runList(CCommandContext& ctx, const CListCliOptions& o)
         rows.push_back(j);
     }
     out["lines"] = rows;
+    if (!o.pdf.empty()) {
+        CReportFontSettings fonts;
+        fonts.load(ctx.doc.profile(), ctx.doc.settings().language, true);
+        std::string error;
+        int pages = 0;
+        if (!writeListPdf(o.pdf, ctx.doc, model, fonts.fonts(), o.paper == "a4", error, &pages))
+            return fail(ctx, error);
+        out["pdf"] = o.pdf;
+        out["pages"] = pages;
+    }
     printJson(ctx.out, out);
     return 0;
 }
@@ -192,6 +207,8 @@ void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out)
         ->required();
     list->add_option("--group", l->group, "Group number (0 = all groups) for the lists that have a group choice");
     list->add_option("--choice", l->choice, "Index of the month, period or selection (default: as the window opens)");
+    list->add_option("--paper", l->paper, "Paper of the PDF: letter or a4")->check(CLI::IsMember({"letter", "a4"}));
+    list->add_option("--pdf", l->pdf, "Also write the list as the window prints it, as a PDF file");
     out.push_back({list, [l](CCommandContext& ctx) { return runList(ctx, *l); }});
 }
 

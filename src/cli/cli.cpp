@@ -61,6 +61,12 @@ CLI::App* subcommandOf(CLI::App& parent, const std::string& name, const std::str
 
 void printJson(std::ostream& out, const Json& j) { out << j.dump(2) << "\n"; }
 
+int usageError(CCommandContext& ctx, const std::string& what)
+{
+    ctx.err << "kelvo-cli: " << what << "\n";
+    return 1;
+}
+
 int saveOrFail(CCommandContext& ctx)
 {
     const size_t before = ctx.prompter.messages.size();

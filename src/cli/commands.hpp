@@ -21,8 +21,13 @@ struct CCommandContext {
     std::ostream& err;
 };
 
-// Runs the command on the open document; returns the exit status (0, or 2 with a message on err).
+// Runs the command on the open document; returns the exit status: 0, 1 for a usage error (an
+// option missing or out of its range, see usageError) or 2 for an error, each with a message on err.
 using CommandRun = std::function<int(CCommandContext&)>;
+
+// Tells a usage error (what the command line asked makes no sense for this command) and returns
+// its exit status, 1.
+int usageError(CCommandContext& ctx, const std::string& what);
 
 struct CCommand {
     CLI::App* sub;

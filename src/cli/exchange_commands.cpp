@@ -85,7 +85,7 @@ int runImportXml(CCommandContext& ctx, const CImportXmlOptions& o)
     const std::string text(bytes->data.begin(), bytes->data.end());
     CXmlReadResult read = readPubList(text);
     if (!read.file) {
-        ctx.prompter.message(read.error, CPrompter::Icon::Warning);
+        ctx.prompter.message(refusedMessage(read, o.file), CPrompter::Icon::Warning);
         return fail(ctx, "the XML file was not imported", before);
     }
     CXmlImportModel model(ctx.doc, std::move(*read.file));

@@ -29,9 +29,12 @@ struct CReportOptions {
     std::string forms;        // ids
 };
 
-// "ID,ID,..." to record indexes; false (with the reason) on an unknown id or a bad number.
-bool idsToIndexes(const CKelvoDoc& doc, const std::string& text, std::vector<int>& out, std::string& error)
+// "ID,ID,..." to record indexes; false (with the reason) on an unknown id or a bad number, which
+// sets `malformed` (a usage error).
+bool idsToIndexes(const CKelvoDoc& doc, const std::string& text, std::vector<int>& out, std::string& error,
+                  bool& malformed)
 {
+    malformed = false;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t comma = std::min(text.find(',', start), text.size());
@@ -45,6 +48,7 @@ bool idsToIndexes(const CKelvoDoc& doc, const std::string& text, std::vector<int
         }
         if (used == 0 || used != part.size() || id < 1 || id > 65535) {
             error = "not an id: \"" + part + "\"";
+            malformed = true;
             return false;
         }
         const int index = doc.indexOfId(static_cast<uint16_t>(id));
@@ -58,7 +62,7 @@ bool idsToIndexes(const CKelvoDoc& doc, const std::string& text, std::vector<int
     return true;
 }
 
-int usage(CCommandContext& ctx, const std::string& what)
+int fail(CCommandContext& ctx, const std::string& what)
 {
     ctx.err << "kelvo-cli: " << what << "\n";
     return 2;
@@ -68,27 +72,28 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
 {
     const CReportKind* kind = findReportKind(o.kind);
     if (!kind)
-        return usage(ctx, "unknown report kind " + std::to_string(o.kind) + " (see README: report kinds)");
+        return usageError(ctx, "unknown report kind " + std::to_string(o.kind) + " (see README: report kinds)");
     CViewState view;
     view.kind = o.kind;
     view.mode = 2;
     if (kind->needsGroup) {
         if (!o.group)
-            return usage(ctx, "report kind " + std::to_string(o.kind) + " needs --group N");
+            return usageError(ctx, "report kind " + std::to_string(o.kind) + " needs --group N");
         const int groups = ctx.doc.groups().count();
         if (*o.group < 1 || *o.group > groups)
-            return usage(ctx, "--group wants a group number 1-" + std::to_string(groups) + ", not " +
+            return usageError(ctx, "--group wants a group number 1-" + std::to_string(groups) + ", not " +
                                   std::to_string(*o.group));
     }
     view.group = o.group.value_or(0);
     std::string error;
+    bool malformed = false;
     if (o.labels == "all")
         view.labelAll = true;
-    else if (!o.labels.empty() && !idsToIndexes(ctx.doc, o.labels, view.labelRecords, error))
-        return usage(ctx, "--labels: " + error);
+    else if (!o.labels.empty() && !idsToIndexes(ctx.doc, o.labels, view.labelRecords, error, malformed))
+        return malformed ? usageError(ctx, "--labels: " + error) : fail(ctx, "--labels: " + error);
     view.labelFirst = o.firstLabel - 1;
-    if (!o.forms.empty() && !idsToIndexes(ctx.doc, o.forms, view.formRecords, error))
-        return usage(ctx, "--forms: " + error);
+    if (!o.forms.empty() && !idsToIndexes(ctx.doc, o.forms, view.formRecords, error, malformed))
+        return malformed ? usageError(ctx, "--forms: " + error) : fail(ctx, "--forms: " + error);
     view.setPaperA4(o.paper == "a4");
     constexpr int kDpi = 300;
     view.printerDpiX = kDpi;
@@ -110,7 +115,7 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
     out["dpi"] = Json::array({kDpi, kDpi});
     if (!o.pdf.empty()) {
         if (!writeReportPdf(o.pdf, ctx.doc, view, fonts.fonts(), error))
-            return usage(ctx, error);
+            return fail(ctx, error);
         out["pdf"] = o.pdf;
     }
     Json items = Json::array();

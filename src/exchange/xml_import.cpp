@@ -134,7 +134,9 @@ std::string CStager::text(const CXmlPub& pub, std::string_view name, size_t limi
     const CEncodeResult e = utf8ToCp1252(pub.get(name));
     if (!e.ok)
         fail(txt::kXmlBadChar, {who_, name, e.badChar});
-    std::string t = e.text;
+    // The editor refuses control characters: a line break in an address would split the lines
+    // of every list and export.
+    std::string t = withoutControlChars(e.text);
     if (t.size() > limit)
         t.resize(limit);
     return t;
@@ -289,7 +291,7 @@ void CStager::month(const CXmlMonth& mo, CStaged& s, bool valuesTaken) const
     const CEncodeResult remarkCp = utf8ToCp1252(mo.remark);
     if (!remarkCp.ok)
         fail(txt::kXmlBadChar, {who_, monthLabel + " Remark", remarkCp.badChar});
-    std::string remark = remarkCp.text;
+    std::string remark = withoutControlChars(remarkCp.text);
     CRecord& r = s.rec;
     if (valuesTaken) {
         int pio = 0;
@@ -422,13 +424,22 @@ std::string CXmlPub::get(std::string_view name) const
     return it == fields.end() ? std::string() : it->second;
 }
 
+std::string refusedMessage(const CXmlReadResult& read, std::string_view path)
+{
+    std::string out = read.error;
+    if (!read.detail.empty())
+        out += "\n\n" + formatText(txt::kXmlNotRead, {path, read.detail});
+    return out;
+}
+
 CXmlReadResult readPubList(std::string_view bytes)
 {
     CXmlReadResult res;
     xml::CXmlDocument doc;
     const auto loaded = doc.load(bytes);
     if (!loaded.ok) {
-        res.error = loaded.error;
+        res.error = std::string(txt::kXmlMissingData);
+        res.detail = loaded.error;
         return res;
     }
     auto missing = [&] {
@@ -504,7 +515,8 @@ CXmlImportModel::CXmlImportModel(CKelvoDoc& doc, CXmlPubList file) : doc_(doc), 
     for (const CXmlPub& pub : file_.pubs) {
         CRecord r;
         auto cut = [](std::string_view utf8) {
-            std::string t = utf8ToCp1252(utf8).text; // a bad character is told when importing
+            // a bad character is told when importing
+            std::string t = withoutControlChars(utf8ToCp1252(utf8).text);
             if (t.size() > kXmlNameLimit)
                 t.resize(kXmlNameLimit);
             return t;

@@ -53,8 +53,13 @@ struct CXmlPubList {
 
 struct CXmlReadResult {
     std::optional<CXmlPubList> file;
-    std::string error; // UTF-8, when !file: the missing-data message or why the file is unreadable
+    std::string error;  // UTF-8, when !file: the missing-data message, whatever the reason
+    std::string detail; // UTF-8, when the file is no XML the program can read: why, and where
 };
+
+// What the user is told about a refused file: the missing-data message and, when there is one,
+// why the file could not be read at all.
+std::string refusedMessage(const CXmlReadResult& read, std::string_view path);
 
 // Parses and runs the acceptance test: root "PUBLIST", a "Count" from 1 to 299, a list element
 // whose "Pub" elements (1 to 299 of them) each have an "id" of at least 0 and a non-empty

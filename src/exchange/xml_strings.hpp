@@ -33,7 +33,7 @@ inline constexpr S kXmlAvailable = "Henkilöt";
 inline constexpr S kXmlChooseAll = "Valitse &kaikki";
 inline constexpr S kXmlLinkedNote = "* = sama nimi on jo tiedoissa";
 inline constexpr S kXmlCannotRead = "Tiedostoa %1 ei voi lukea.";
-inline constexpr S kXmlBadFile = "Tiedostoa %1 ei voi tuoda:\n%2";
+inline constexpr S kXmlNotRead = "Tiedostoa %1 ei voi lukea:\n%2";
 inline constexpr S kXmlBadDate =
     "Henkilön %1 kentän %2 päivämäärä \"%3\" ei ole muotoa VVVV-KK-PP. Mitään ei tuotu.";
 inline constexpr S kXmlBadNumber = "Henkilön %1 kentän %2 arvo \"%3\" ei ole kelvollinen luku. Mitään ei tuotu.";

@@ -89,7 +89,7 @@ inline constexpr S kStatusReactivated = "Elvytetty";
 inline constexpr S kStatusClear = "Tyhjennä tämän julistajan tila";
 inline constexpr S kStatusNote =
     "Kk jolloin tämä julistaja elvytettiin tai raportoi ensimmäisen kerran TEIDÄN seurakuntaanne.";
-inline constexpr S kHelp = "&Ohje";
+inline constexpr S kHelp = "O&hje"; // Alt+O is OK's
 
 // Delete dialog
 inline constexpr S kDeleteTitle = "Poista";
@@ -191,7 +191,5 @@ inline constexpr S kComesWithAppointments = "Ei vielä käytössä: tulee nimity
 inline constexpr S kComesWithPrinting = "Ei vielä käytössä: tulee raporttien tulostuksen myötä.";
 inline constexpr S kAtMostChars = "Enintään %1 merkkiä";
 inline constexpr S kNoEditingInView = "Aiemman kuukauden tietoja ei voi muokata.";
-inline constexpr S kHelpMissing = "Ohjetiedostoa ei löydy: %1";
-inline constexpr S kHelpNotOpened = "Ohjetta ei voitu avata selaimessa: %1";
 
 } // namespace kelvo::txt

@@ -139,6 +139,12 @@ private:
     }
 
     int y(int r) const { return ctx_.pageTop(page_) + (r + 3) * row_; }
+    // A block title in the subheading font is taller than a row: it rises into the blank row
+    // above it, so that it keeps clear of the column headings in the row below it.
+    int blockTitleY(int titleRowY, int headingRowY) const
+    {
+        return std::min(titleRowY, headingRowY - subheadingHeight_ - row_ / 5);
+    }
     int boxBottom(int yy) const { return yy + ascent_; }
     bool grid() const { return doc_.settings().grid != 0; }
 
@@ -291,8 +297,8 @@ private:
             text(c4_, yy, std::string(txt::kColAux), Align::Right);
         text(c5_, yy, std::string(txt::kColHours), Align::Right);
         if (totals) {
-            text(c5_ + ctx_.dpiX(), yy, std::string(txt::kColHoursAvg), Align::Right);
-            text(c5_ + ctx_.dpiX() + ctx_.dpiX() / 10, yy + row_, std::string(txt::kCol36), Align::Right);
+            text(avgX_, yy, std::string(txt::kColHoursAvg), Align::Right);
+            text(avgX_ + ctx_.dpiX() / 10, yy + row_, std::string(txt::kCol36), Align::Right);
         }
     }
 
@@ -469,7 +475,7 @@ private:
                      Align::Right);
                 const double a3 = groupAverage(doc_, 2, 3, k, group_, 0);
                 const double a6 = groupAverage(doc_, 2, 6, k, group_, 0);
-                text(c5_ + ctx_.dpiX(), yy, fmt("%7.1f/%4.1f", a3, a6), Align::Right);
+                text(avgX_, yy, fmt("%7.1f/%4.1f", a3, a6), Align::Right);
             }
         }
         if (counts_.specialServants > 0) {
@@ -548,10 +554,10 @@ private:
         }
         const int active = T[0][5];
         const int ty = y(nextRow());
-        font(FontRole::Subheading);
-        text(L_, ty, formatText(txt::kBranchTitle, {ctx_.monthName(R_)}) + fmt(" - %d ", active) +
-                         std::string(txt::kPublishersWord));
         const int hy = y(nextRow());
+        font(FontRole::Subheading);
+        text(L_, blockTitleY(ty, hy), formatText(txt::kBranchTitle, {ctx_.monthName(R_)}) + fmt(" - %d ", active) +
+                                          std::string(txt::kPublishersWord));
         font(FontRole::Topic);
         text(c2_, hy, std::string(txt::kColShared), Align::Right);
         text(c3_, hy, std::string(txt::kColHours), Align::Right);
@@ -594,12 +600,12 @@ private:
         nextRow();
         const int active = static_cast<int>(doc_.listIndexes(kListActive).size());
         const int ty = y(nextRow());
+        const int hy = y(nextRow());
         font(FontRole::Subheading);
         std::string t(txt::kAttendanceTitle);
         if (!doc_.settings().congName.empty())
             t += " - " + cp1252ToUtf8(doc_.settings().congName);
-        text(L_, ty, t);
-        const int hy = y(nextRow());
+        text(L_, blockTitleY(ty, hy), t);
         font(FontRole::Topic);
         text(L_, hy, ctx_.monthName(R_));
         text(c2_, hy, std::string(txt::kAttPublishers), Align::Right);
@@ -624,12 +630,13 @@ private:
     void meetingPage()
     {
         nextRow();
+        const int ty = y(nextRow());
+        const int hy = y(nextRow());
         font(FontRole::Subheading);
-        text(L_, y(nextRow()), std::string(txt::kSixMonthAverages) + " " + ctx_.monthName(R_));
+        text(L_, blockTitleY(ty, hy), std::string(txt::kSixMonthAverages) + " " + ctx_.monthName(R_));
         const int dx = ctx_.dpiX();
         const int first = L_ + dx * 5 / 2;
         const int step = dx * 3 / 4;
-        const int hy = y(nextRow());
         font(FontRole::Topic);
         for (int j = 0; j < 6; ++j) {
             const CSlot s = slotBack(doc_, 5 - j);
@@ -657,6 +664,12 @@ private:
         breaks_ = 0;
         counts_ = CCounts{};
         if (!dry_) {
+            // The averages column stands an inch right of the hours, and further when its
+            // heading would touch "Tunnit".
+            ctx_.useFont(FontRole::Topic);
+            avgX_ = std::max(c5_ + ctx_.dpiX(), c5_ + c_.textWidth(txt::kColHoursAvg) + ctx_.dpiX() / 6);
+            ctx_.useFont(FontRole::Subheading);
+            subheadingHeight_ = c_.metrics().height;
             ctx_.useFont(FontRole::Text);
             ascent_ = c_.metrics().ascent;
         }
@@ -697,6 +710,8 @@ private:
     int group_ = 0;
     int groupMembers_ = 0;
     int ascent_ = 0;
+    int avgX_ = 0;             // right edge of the three/six-month averages
+    int subheadingHeight_ = 0;
     bool dry_ = false;
     int page_ = 0, breaks_ = 0, r_ = 0;
     std::vector<CEntry> entries_;

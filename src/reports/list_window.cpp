@@ -504,6 +504,30 @@ std::string CListWindowModel::statusLine() const
     return out;
 }
 
+std::vector<int> CListWindowModel::tabStops() const
+{
+    switch (kind_) {
+    case kLwNoReport:
+    case kLwCollectionForm: return {110, 170};
+    case kLwIrregular: return {100, 120, 140, 160, 180, 200};
+    default: return {};
+    }
+}
+
+std::string CListWindowModel::printSubtitle() const
+{
+    std::string out;
+    const auto cs = choices();
+    if (chooser() != LwChooser::None && choice_ >= 0 && choice_ < static_cast<int>(cs.size()))
+        out = cs[static_cast<size_t>(choice_)];
+    std::string group = statusLine();
+    if (group.empty() && group_ != 0 && groupChooser())
+        group = groupDisplayName(doc_.groups(), group_);
+    if (!group.empty())
+        out += (out.empty() ? "" : "  -  ") + group;
+    return out;
+}
+
 std::string CListWindowModel::clipboardText() const
 {
     const auto ls = lines();

@@ -77,6 +77,12 @@ public:
     std::string caption(size_t lineCount) const;
     // For a chosen group of the no-report and irregular lists: the group name and overseer.
     std::string statusLine() const;
+    // The least starts of the columns after the first, in dialog units: 110 and 170 for the
+    // no-report list and the collection form, 100 ... 200 for the irregular list, none else.
+    std::vector<int> tabStops() const;
+    // What the printed list names under its title: the chosen month, period or selection, and
+    // the chosen group with its overseer.
+    std::string printSubtitle() const;
     // The list as the copy action puts it on the clipboard (CR LF lines).
     std::string clipboardText() const;
     bool copyOffered() const { return kind_ == kLwNoReport; }

@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "people/households.hpp"
 #include "reports/cards_strings.hpp"
+#include "reports/list_frame.hpp"
 #include "reports/lookback.hpp"
 #include "reports/lookback_page.hpp"
 #include "reports/reports_strings.hpp"
@@ -87,111 +88,34 @@ std::string subtitleOf(const CReportContext& ctx, int kind)
     }
 }
 
-// Rows, lines per page and the page frame of a list.
-class CListFrame {
+// The widest text of each column.
+class CWidest {
 public:
-    CListFrame(CReportContext& ctx, std::string title, std::string subtitle, bool confidential, int dateX)
-        : ctx_(ctx), title_(std::move(title)), subtitle_(std::move(subtitle)), confidential_(confidential),
-          dateX_(dateX)
+    void take(size_t column, int width)
     {
-        // Rows of the smaller of the text and the small font.
-        const CReportFont t = ctx.scaledFont(FontRole::Text), s = ctx.scaledFont(FontRole::Small);
-        const CFontMetrics mt = ctx.canvas.metricsOf(t), ms = ctx.canvas.metricsOf(s);
-        const CFontMetrics& m = mt.height <= ms.height ? mt : ms;
-        row_ = std::max(1, std::max(mt.height, ms.height) + m.externalLeading);
-        const CReportFont pt = scaleFont(ctx.fonts[static_cast<size_t>(FontRole::Text)], ctx.view.printerDpiX,
-                                         ctx.view.printerDpiY, ctx.canvas.screenDpiX(), ctx.canvas.screenDpiY());
-        const CReportFont ps = scaleFont(ctx.fonts[static_cast<size_t>(FontRole::Small)], ctx.view.printerDpiX,
-                                         ctx.view.printerDpiY, ctx.canvas.screenDpiX(), ctx.canvas.screenDpiY());
-        const CFontMetrics pmt = ctx.canvas.metricsOf(pt), pms = ctx.canvas.metricsOf(ps);
-        const int printerRow = std::max(1, std::max(pmt.height, pms.height) +
-                                               (pmt.height <= pms.height ? pmt : pms).externalLeading);
-        const int lines = 9 * ctx.view.printerDpiY / printerRow;
-        perPage_ = std::max(4, lines - 3);
+        if (widths_.size() <= column)
+            widths_.resize(column + 1, 0);
+        widths_[column] = std::max(widths_[column], width);
     }
-
-    int row() const { return row_; }
-    int perPage() const { return perPage_; }
-    void setHeadings(std::function<void(int y)> h) { headings_ = std::move(h); }
-
-    // Pages needed for blocks of the given row counts (a block never splits unless it is longer
-    // than a page).
-    int pagesFor(const std::vector<int>& blocks) const
-    {
-        int page = 0, used = 0;
-        for (int b : blocks) {
-            if (used > 0 && used + b > perPage_) {
-                ++page;
-                used = 0;
-            }
-            used += b;
-            while (used > perPage_) {
-                ++page;
-                used -= perPage_;
-            }
-        }
-        return page + 1;
-    }
-
-    // y of the next `rows` rows, starting a page when they do not fit on this one.
-    int take(int rows)
-    {
-        if (!started_ || (used_ > 0 && used_ + rows > perPage_)) {
-            if (started_)
-                ++page_;
-            used_ = 0;
-            header();
-        }
-        started_ = true;
-        const int y = ctx_.pageTop(page_) + (3 * row_) + used_ * row_;
-        used_ += rows;
-        return y;
-    }
-    // One row inside a block that may run over the page (long blocks).
-    int takeInBlock()
-    {
-        if (used_ >= perPage_) {
-            ++page_;
-            used_ = 0;
-            header();
-        }
-        const int y = ctx_.pageTop(page_) + 3 * row_ + used_ * row_;
-        ++used_;
-        return y;
-    }
-    void header()
-    {
-        const int top = ctx_.pageTop(page_);
-        const int L = ctx_.leftMargin();
-        ctx_.useFont(FontRole::Heading);
-        const int titleY = std::max(page_ * ctx_.pageLengthUnits(), top - ctx_.canvas.metrics().height);
-        ctx_.canvas.text(L, titleY, title_);
-        if (confidential_) {
-            const int h = ctx_.canvas.metrics().ascent;
-            ctx_.useFont(FontRole::Text);
-            const int y = titleY + h - ctx_.canvas.metrics().ascent;
-            ctx_.drawConfidentiality(L, y, title_);
-        }
-        ctx_.drawDateLine(dateX_, std::max(page_ * ctx_.pageLengthUnits(), top - ctx_.dpiY() / 5 - ctx_.dpiY() / 8));
-        if (!subtitle_.empty()) {
-            ctx_.useFont(FontRole::Subheading);
-            ctx_.canvas.text(L, top + row_ / 2, subtitle_);
-        }
-        if (headings_)
-            headings_(top + 2 * row_);
-        ctx_.useFont(FontRole::Text);
-    }
+    int operator[](size_t column) const { return column < widths_.size() ? widths_[column] : 0; }
 
 private:
-    CReportContext& ctx_;
-    std::string title_, subtitle_;
-    bool confidential_;
-    int dateX_;
-    int row_ = 1, perPage_ = 1;
-    int page_ = 0, used_ = 0;
-    bool started_ = false;
-    std::function<void(int)> headings_;
+    std::vector<int> widths_;
 };
+
+// Room kept between columns: two average characters of the text font.
+int columnGap(CReportContext& ctx)
+{
+    ctx.useFont(FontRole::Text);
+    return 2 * std::max(1, ctx.canvas.metrics().averageWidth);
+}
+
+// The right edge of a right-aligned column: its place, or further right when the widest text
+// of the column after the end of the column before it would not fit there.
+int rightColumn(int place, int previousEnd, int widest, int gap)
+{
+    return std::max(place, previousEnd + gap + widest);
+}
 
 // Splits a text into lines no wider than `width` in the current font, at blanks where possible.
 std::vector<std::string> wrap(const CCanvas& c, const std::string& text, int width)
@@ -346,9 +270,29 @@ void nameListReport(CReportContext& ctx)
 
     switch (family) {
     case Family::Phone: {
-        const int c = L + at(3.2);
-        smallHeads({{c, "Koti"}, {c + at(2.0), "Matkapuhelin"}, {c + at(3.75), "Työ"}});
         const auto entries = phoneListEntries(ctx, kind);
+        auto homeText = [&](const CRecord& r) {
+            std::string home = utf(r.text(field::phone));
+            if (kind == 53 && isElder(r))
+                home += "*";
+            return home;
+        };
+        // The telephones stand at their places, moved right only as far as a long name or
+        // number needs.
+        ctx.useFont(FontRole::Text);
+        CWidest w;
+        for (const auto& e : entries) {
+            const CRecord& r = doc.record(e.record);
+            w.take(0, ctx.canvas.textWidth(ctx.name(e.record)));
+            w.take(1, ctx.canvas.textWidth(homeText(r)));
+            w.take(2, ctx.canvas.textWidth(utf(r.text(field::phone2))));
+            w.take(3, ctx.canvas.textWidth(utf(r.text(field::phone3))));
+        }
+        const int gap = columnGap(ctx);
+        const int home = rightColumn(L + at(3.2), L + w[0], w[1], gap);
+        const int mobile = rightColumn(L + at(5.2), home, w[2], gap);
+        const int work = rightColumn(L + at(6.95), mobile, w[3], gap);
+        smallHeads({{home, "Koti"}, {mobile, "Matkapuhelin"}, {work, "Työ"}});
         const bool withMembers = kind == 50 || kind == 51;
         auto memberRows = [&](const CPhoneEntry& e) {
             return withMembers ? static_cast<int>((e.members.size() + 3) / 4) : 0;
@@ -362,12 +306,9 @@ void nameListReport(CReportContext& ctx)
             const int y = frame.take(1 + memberRows(e));
             ctx.useFont(FontRole::Text);
             ctx.canvas.text(L, y, ctx.name(e.record));
-            std::string home = utf(r.text(field::phone));
-            if (kind == 53 && isElder(r))
-                home += "*";
-            ctx.canvas.text(c, y, home, Align::Right);
-            ctx.canvas.text(c + at(2.0), y, utf(r.text(field::phone2)), Align::Right);
-            ctx.canvas.text(c + at(3.75), y, utf(r.text(field::phone3)), Align::Right);
+            ctx.canvas.text(home, y, homeText(r), Align::Right);
+            ctx.canvas.text(mobile, y, utf(r.text(field::phone2)), Align::Right);
+            ctx.canvas.text(work, y, utf(r.text(field::phone3)), Align::Right);
             if (withMembers && !e.members.empty()) {
                 ctx.useFont(FontRole::Small);
                 for (size_t k = 0; k < e.members.size(); k += 4) {
@@ -414,32 +355,58 @@ void nameListReport(CReportContext& ctx)
     case Family::Contact:
     case Family::PhoneMail: {
         const bool contact = family == Family::Contact;
-        const int home = at(contact ? 4.3 : 3.7), mobile = at(contact ? 5.9 : 5.1), work = at(7.5);
+        ctx.useFont(FontRole::Text);
+        CWidest w;
+        for (int i : people) {
+            const CRecord& r = doc.record(i);
+            w.take(0, ctx.canvas.textWidth(ctx.name(i)));
+            w.take(1, ctx.canvas.textWidth(utf(r.text(field::phone))));
+            w.take(2, ctx.canvas.textWidth(utf(r.text(field::phone2))));
+            w.take(3, contact ? ctx.canvas.textWidth(utf(r.text(field::phone3))) : 0);
+        }
+        const int gap = columnGap(ctx);
+        const int home = rightColumn(at(contact ? 4.3 : 3.7), L + w[0], w[1], gap);
+        const int mobile = rightColumn(at(contact ? 5.9 : 5.1), home, w[2], gap);
+        const int work = rightColumn(at(7.5), mobile, w[3], gap);
         if (contact)
             smallHeads({{home, "Koti"}, {mobile, "Matkapuhelin"}, {work, "Työ"}});
         else
             smallHeads({{home, "Koti"}, {mobile, "Matkapuhelin"}, {L + 1, ""}});
-        std::vector<int> blocks(people.size(), contact ? 2 : 1);
-        ctx.setPageCount(frame.pagesFor(blocks));
+        // The second line (contact list) and the e-mail column wrap inside the page.
+        ctx.useFont(FontRole::Small);
+        const int secondX = L + at(0.25);
+        const int mailX = mobile + at(0.2);
+        const int right = at(7.9);
+        std::vector<std::vector<std::string>> extra;
+        std::vector<int> blocks;
         for (int i : people) {
             const CRecord& r = doc.record(i);
-            const int y = frame.take(contact ? 2 : 1);
+            const std::string email = utf(doc.extensionOf(i).email);
+            if (contact) {
+                std::string second = utf(r.text(field::addr));
+                if (!email.empty())
+                    second += (second.empty() ? "" : "   ") + email;
+                extra.push_back(wrap(ctx.canvas, second, right - secondX));
+                blocks.push_back(1 + static_cast<int>(extra.back().size()));
+            } else {
+                extra.push_back(wrap(ctx.canvas, email, std::max(right - mailX, at(1.0))));
+                blocks.push_back(static_cast<int>(extra.back().size()));
+            }
+        }
+        ctx.setPageCount(frame.pagesFor(blocks));
+        for (size_t k = 0; k < people.size(); ++k) {
+            const int i = people[k];
+            const CRecord& r = doc.record(i);
+            const int y = frame.take(blocks[k]);
             ctx.useFont(FontRole::Text);
             ctx.canvas.text(L, y, ctx.name(i));
             ctx.canvas.text(home, y, utf(r.text(field::phone)), Align::Right);
             ctx.canvas.text(mobile, y, utf(r.text(field::phone2)), Align::Right);
-            const std::string email = utf(doc.extensionOf(i).email);
-            if (contact) {
+            if (contact)
                 ctx.canvas.text(work, y, utf(r.text(field::phone3)), Align::Right);
-                ctx.useFont(FontRole::Small);
-                std::string second = utf(r.text(field::addr));
-                if (!email.empty())
-                    second += (second.empty() ? "" : "   ") + email;
-                ctx.canvas.text(L + at(0.25), y + row, second);
-            } else {
-                ctx.useFont(FontRole::Small);
-                ctx.canvas.text(mobile + at(0.2), y, email);
-            }
+            ctx.useFont(FontRole::Small);
+            for (size_t j = 0; j < extra[k].size(); ++j)
+                ctx.canvas.text(contact ? secondX : mailX, y + static_cast<int>(contact ? j + 1 : j) * row, extra[k][j]);
         }
         break;
     }

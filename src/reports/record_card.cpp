@@ -399,28 +399,50 @@ void drawRecordCard(CCanvas& c, const CKelvoDoc& doc, int record, const CCardOpt
         const std::string t = trimmedUtf(r.text(field::birdate));
         birth = t.size() >= 8 ? t.substr(t.size() - 4) : std::string();
     }
-    auto box = [&](int n, int yy, bool ticked, std::string_view label) {
+    // A label that would run into the next box (or past the card's right edge) breaks onto a
+    // second line at its soft hyphen (shown as "-") or its blank: the positions and the font are
+    // fixed. Returns the lines it took.
+    auto box = [&](int n, int yy, bool ticked, std::string_view label, int limit) {
         const int x = pct(n);
         c.checkBox(x + boxW, yy + boxH + (line - boxH) / 4, 10, ticked);
-        c.text(x + boxW + dpiX / 20, yy, label);
+        const int tx = x + boxW + dpiX / 20;
+        constexpr std::string_view kSoftHyphen = "\u00AD";
+        const size_t hyphen = label.find(kSoftHyphen);
+        std::string whole(label);
+        if (hyphen != std::string_view::npos)
+            whole.erase(hyphen, kSoftHyphen.size());
+        const size_t blank = whole.find(' ');
+        if (tx + c.textWidth(whole) <= limit || (hyphen == std::string_view::npos && blank == std::string::npos)) {
+            c.text(tx, yy, whole);
+            return 1;
+        }
+        if (hyphen != std::string_view::npos) {
+            c.text(tx, yy, std::string(label.substr(0, hyphen)) + "-");
+            c.text(tx, yy + line, label.substr(hyphen + kSoftHyphen.size()));
+        } else {
+            c.text(tx, yy, whole.substr(0, blank));
+            c.text(tx, yy + line, whole.substr(blank + 1));
+        }
+        return 2;
     };
     c.text(L, y, "Syntymäaika:  " + birth);
     const uint8_t flags = r.u8(field::flags);
-    box(0, y, flags & 0x20, "Mies");
-    box(1, y, flags & 0x40, "Nainen");
+    box(0, y, flags & 0x20, "Mies", R);
+    box(1, y, flags & 0x40, "Nainen", R);
     y += line;
     c.text(L, y, "Kastepäivä:  " + formatReportDate(r.text(field::bapdate), dayFirst));
     const bool anointed = r.u8(field::hope) == 'A';
-    box(0, y, !anointed, "Muu lammas");
-    box(1, y, anointed, "Voideltu");
+    box(0, y, !anointed, "Muu lammas", R);
+    box(1, y, anointed, "Voideltu", R);
     y += line;
     const int pk = pioneerKind(r, slotBack(doc, 0));
-    box(2, y, isElder(r), "Vanhin");
-    box(3, y, isServant(r), "Avustava palvelija");
-    box(4, y, pk == 2, "Vakituinen tienraivaaja");
-    box(5, y, pk == 3, "Erikoistienraivaaja");
-    box(6, y, isMissionary(r), "Lähetystyöntekijä");
-    y += line + dpiY / 8;
+    const int gap = dpiX / 10;
+    int lines = box(2, y, isElder(r), "Vanhin", pct(3) - gap);
+    lines = std::max(lines, box(3, y, isServant(r), "Avustava palvelija", pct(4) - gap));
+    lines = std::max(lines, box(4, y, pk == 2, "Vakituinen tienraivaaja", pct(5) - gap));
+    lines = std::max(lines, box(5, y, pk == 3, "Erikois\u00ADtienraivaaja", pct(6) - gap));
+    lines = std::max(lines, box(6, y, isMissionary(r), "Lähetys\u00ADtyöntekijä", R));
+    y += lines * line + dpiY / 8;
     }
 
     // Grids.

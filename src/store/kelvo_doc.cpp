@@ -161,10 +161,6 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     settings_.read(profile_);
     settings_.readBlock(folder_);
 
-    // Early-start values that the rule clears now must reach the disk: left there they would
-    // come back on the 25th. (Absent keys already mean none.)
-    const bool staleEarlyStart = clock_.today().day < 25
-        && (profile_.getInt("Early", "Year", 0) != 0 || profile_.getInt("Early", "Month", 0) != 0);
     establishReportMonth();
 
     records_.clear();
@@ -203,12 +199,11 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
         return false;
     }
     if (profileChangedAtOpen_) {
-        // Goes to disk with the next Save all (opening writes nothing).
+        // Stale early-start values, cleared: they go to disk with the next Save all (opening
+        // writes nothing), and they are no change of the user's to ask about on leaving.
         const std::string ini = profile_.serialize();
         folder_.write(kProfileFile, ini.data(), ini.size());
         profileChangedAtOpen_ = false;
-        if (staleEarlyStart)
-            modified_ = true;
     }
 
     if (wasConverted)

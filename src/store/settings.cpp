@@ -151,24 +151,31 @@ bool CSettings::writeBlock(const CDataFolder& folder) const
 
 bool CSettings::applyEarlyStart(CDate& today, CProfileFile& profile)
 {
-    if (today.day < 25) {
+    // Forgets the early values and clears the keys in the profile (in memory: the next Save all
+    // writes them); true when the profile held other values.
+    auto clear = [&] {
         earlyYear = 0;
         earlyMonth = 0;
         const bool changed = profile.value(kSecEarly, kKeyYear) != "0" || profile.value(kSecEarly, kKeyMonth) != "0";
         profile.setInt(kSecEarly, kKeyYear, 0);
         profile.setInt(kSecEarly, kKeyMonth, 0);
         return changed;
-    }
+    };
+    if (today.day < 25)
+        return clear();
     if (earlyYear == 0) {
         earlyYear = profile.getInt(kSecEarly, kKeyYear, 0);
         earlyMonth = profile.getInt(kSecEarly, kKeyMonth, 0);
     }
-    // Garbage (a month outside 1-12, a year outside 1-199) counts as no early start.
-    if (!earlyValuesValid(earlyYear, earlyMonth)) {
-        earlyYear = 0;
-        earlyMonth = 0;
-        return false;
-    }
+    if (earlyYear == 0 && earlyMonth == 0)
+        return false; // no early start (absent keys stay absent)
+    // An early start names the month after today's: it was made from the 25th of this month.
+    // Anything else (garbage, or values left from an earlier month) would move the report
+    // month wrongly: ignored.
+    const int comingYear = today.month == 12 ? today.year + 1 : today.year;
+    const int comingMonth = today.month == 12 ? 1 : today.month + 1;
+    if (!earlyValuesValid(earlyYear, earlyMonth) || 2000 + earlyYear != comingYear || earlyMonth != comingMonth)
+        return clear();
     today.year = 2000 + earlyYear;
     today.month = earlyMonth;
     return false;

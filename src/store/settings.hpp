@@ -54,7 +54,8 @@ struct CSettings {
 
     // The early-start rule: on days 1-24 the Early keys are set to 0 in the profile (returns
     // true: the profile changed) and forgotten; from the 25th the stored values are read when
-    // none are held. When an early year is held, today's year and month are replaced.
+    // none are held, and used (today's year and month are replaced) only when they name the
+    // month after today's; other values are cleared as on days 1-24.
     bool applyEarlyStart(CDate& today, CProfileFile& profile);
 };
 

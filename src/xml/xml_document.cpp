@@ -58,6 +58,42 @@ void appendUtf8(std::string& out, uint32_t cp)
     }
 }
 
+// What went wrong, in Finnish (pugixml describes it in English).
+std::string_view parseProblem(pugi::xml_parse_status status, bool atEnd)
+{
+    switch (status) {
+    case pugi::status_unrecognized_tag: return txt::kBadTag;
+    case pugi::status_bad_pi: return txt::kBadPi;
+    case pugi::status_bad_comment: return txt::kBadComment;
+    case pugi::status_bad_cdata: return txt::kBadCdata;
+    case pugi::status_bad_doctype: return txt::kBadDoctype;
+    case pugi::status_bad_pcdata: return txt::kBadText;
+    case pugi::status_bad_start_element: return atEnd ? txt::kUnclosed : txt::kBadStartTag;
+    case pugi::status_bad_attribute: return atEnd ? txt::kUnclosed : txt::kBadAttribute;
+    case pugi::status_bad_end_element: return atEnd ? txt::kUnclosed : txt::kBadEndTag;
+    case pugi::status_end_element_mismatch: return atEnd ? txt::kUnclosed : txt::kTagMismatch;
+    case pugi::status_out_of_memory: return txt::kNoMemory;
+    default: return txt::kReadError;
+    }
+}
+
+// Line and column (1-based, columns in characters) of a byte offset of UTF-8 text.
+std::pair<size_t, size_t> lineAndColumn(std::string_view utf8, size_t offset)
+{
+    offset = std::min(offset, utf8.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -251,7 +287,15 @@ CXmlDocument::CLoadResult CXmlDocument::load(std::string_view bytes, const CPars
     const unsigned options = pugi::parse_default | pugi::parse_doctype;
     const pugi::xml_parse_result pr = doc_->load_buffer(d.utf8.data(), d.utf8.size(), options, pugi::encoding_utf8);
     if (!pr) {
-        r.error = formatText(txt::kNotWellFormed, {std::to_string(pr.offset), pr.description()});
+        if (pr.status == pugi::status_no_document_element) {
+            r.error = std::string(txt::kNoElement);
+        } else {
+            const size_t offset = pr.offset < 0 ? 0 : static_cast<size_t>(pr.offset);
+            const auto [line, column] = lineAndColumn(d.utf8, offset);
+            // A file cut short is reported at its last character.
+            r.error = formatText(txt::kNotWellFormed, {parseProblem(pr.status, offset + 1 >= d.utf8.size()),
+                                                       std::to_string(line), std::to_string(column)});
+        }
         doc_->reset();
         return r;
     }
@@ -280,7 +324,7 @@ CXmlDocument::CLoadResult CXmlDocument::load(std::string_view bytes, const CPars
                 stack.emplace_back(c, depth + 1);
     }
     if (!doc_->document_element()) {
-        r.error = formatText(txt::kNotWellFormed, {"0", "No document element found"});
+        r.error = std::string(txt::kNoElement);
         return r;
     }
     r.ok = true;

@@ -1,6 +1,7 @@
 // The wiring of the record card dialog, the list window and the label choosers.
 #include "app/app_test_support.hpp"
 #include "people/ui/publisher_dialogs.hpp"
+#include "base/ui/tab_columns_view.hpp"
 #include "reports/ui/list_window_dialog.hpp"
 #include "reports/ui/record_card_dialog.hpp"
 #include "reports/page_engine.hpp"
@@ -216,6 +217,20 @@ private slots:
         dialog.show();
         QVERIFY(test::mnemonicClashes(&dialog).isEmpty());
         shoot(&dialog, "list-window");
+
+        // The lines stand in columns: the telephones start after the widest name and not
+        // before the tab stop of 110 dialog units.
+        dialog.kinds()->setCurrentIndex(0);
+        auto* columns = qobject_cast<CTabColumnsDelegate*>(dialog.results()->itemDelegate());
+        QVERIFY(columns);
+        const QFontMetrics fm(dialog.results()->font());
+        int widestName = 0;
+        for (int row = 0; row < dialog.results()->count(); ++row)
+            widestName = std::max(widestName, fm.horizontalAdvance(dialog.results()->item(row)->text().section(QLatin1Char('\t'), 0, 0)));
+        QVERIFY(columns->starts().size() >= 2);
+        QVERIFY(columns->starts()[1] > widestName);
+        const int letter = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+        QVERIFY(columns->starts()[1] >= 110 * letter / 4 - 1);
     }
 };
 

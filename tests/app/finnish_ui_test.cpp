@@ -2,6 +2,9 @@
 // the help opens inside the program.
 #include "app/app_look.hpp"
 #include "app/app_test_support.hpp"
+#include "app/dialog_catalogue.hpp"
+#include "base/ui/file_dialogs.hpp"
+#include "base/ui/help_topics.hpp"
 #include "app/help_window.hpp"
 #include "app/main_menu_panel.hpp"
 #include "app/password_dialogs.hpp"
@@ -16,13 +19,20 @@
 #include "reporting/ui/reporting_hub_dialog.hpp"
 #include "store/demo_congregation.hpp"
 
+#include <QDate>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -30,12 +40,62 @@ using namespace kelvo;
 
 namespace {
 
-// The demo congregation, opened on a fixed day.
-struct CDemo : test::CDemoFixture {
-    CDemo() : CDemoFixture(40, CDate{2026, 12, 12}) {}
-};
-
 QString helpDir() { return QStringLiteral(KELVO_TEST_HELP_DIR); }
+
+QString pageOfTopic(const QString& window)
+{
+    for (const CHelpTopic& t : helpTopics())
+        if (window == QLatin1String(t.window) && t.page)
+            return QString::fromLatin1(t.page);
+    return {};
+}
+
+// Why the page (with "#part") cannot be shown, or empty.
+QString missingHelp(const QString& page)
+{
+    QFile file(QDir(helpDir()).filePath(page.section(QLatin1Char('#'), 0, 0)));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no help page ") + page;
+    const QString part = page.section(QLatin1Char('#'), 1);
+    const QString text = QString::fromUtf8(file.readAll());
+    if (!part.isEmpty() && !text.contains(QStringLiteral("id=\"%1\"").arg(part)))
+        return QStringLiteral("no place ") + page;
+    return {};
+}
+
+// Object names the code gives with setObjectName in the windows' sources.
+QStringList namesInSources()
+{
+    QStringList names;
+    const QDir src(QDir(helpDir()).filePath(QStringLiteral("../../src")));
+    QDirIterator it(src.path(), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    static const QRegularExpression call(QStringLiteral("setObjectName\\(([^;]*)\\);"));
+    static const QRegularExpression literal(QStringLiteral("QStringLiteral\\(\"([^\"]+)\"\\)"));
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QStringLiteral("/ui/")) && !path.contains(QStringLiteral("/app/")))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = call.globalMatch(text); m.hasNext();)
+            for (auto l = literal.globalMatch(m.next().captured(1)); l.hasNext();)
+                names << l.next().captured(1);
+    }
+    return names;
+}
+
+// Names that belong to parts of windows (widgets, menus and commands), not to windows.
+const QSet<QString> kWindowParts = {
+    QStringLiteral("toolbar"),      QStringLiteral("return"),      QStringLiteral("history"),
+    QStringLiteral("status"),       QStringLiteral("backups"),     QStringLiteral("available"),
+    QStringLiteral("chosen"),       QStringLiteral("warning"),     QStringLiteral("totals-grid"),
+    QStringLiteral("report"),       QStringLiteral("report-scroll"), QStringLiteral("view"),
+    QStringLiteral("card-preview"), QStringLiteral("export-menu"), QStringLiteral("reports-menu"),
+    QStringLiteral("save-pdf"),     QStringLiteral("backup"),      QStringLiteral("restore"),
+    QStringLiteral("export-xml"),   QStringLiteral("import-xml"),  QStringLiteral("overseer-open"),
+};
 
 } // namespace
 
@@ -69,37 +129,86 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
     }
 
-    void dialogsHaveUniqueAltLetters()
+    // Every window the program can open (the catalogue), each checked as it opens: Alt letters
+    // used once, and F1 showing a help page of its own that exists, at a place that exists.
+    void everyWindowHasUniqueAltLettersAndItsOwnHelpPage()
     {
-        CDemo d;
-        CKelvoDoc& doc = *d.doc;
-        const int first = doc.listIndexes(kListActive).front();
-        std::vector<std::pair<QString, std::function<QWidget*()>>> windows;
-        CEditorSession session;
-        windows.push_back({"publisher editor", [&] { return new CPublisherEditorDialog(doc, session, first); }});
-        windows.push_back({"publisher list", [&] { return new CPublisherListDialog(doc, CPublisherListModel(doc)); }});
-        windows.push_back({"groups", [&] { return new CGroupsDialog(doc); }});
-        windows.push_back({"group editor", [&] { return new CGroupEditorDialog(doc, CGroupEditorModel(doc, 1)); }});
-        windows.push_back({"group members", [&] { return new CGroupMembersDialog(CGroupMembersModel(doc, 1)); }});
-        windows.push_back({"other group", [&] { return new COtherGroupDialog(doc); }});
-        windows.push_back({"circuit overseer", [&] { return new CCircuitOverseerDialog(doc); }});
-        windows.push_back({"report entry", [&] { return new CReportEntryDialog(doc, first, d.prompter); }});
-        windows.push_back({"reporting hub", [&] { return new CReportingHubDialog(doc, d.prompter); }});
-        CMonthDialogModel month(doc, d.prompter);
-        windows.push_back({"month dialog", [&] { return new CMonthDialog(month); }});
-        CMonthPicker picker(11, "Valitse kuukausi", 0, doc.reportMonth());
-        windows.push_back({"month picker", [&] { return new CMonthPickerDialog(picker); }});
-        windows.push_back({"password", [&] { return new CPasswordQuestionDialog("x", true); }});
-        windows.push_back({"password change", [&] { return new CPasswordChangeDialog(); }});
-        windows.push_back({"help", [&] { return new CHelpWindow(helpDir()); }});
+        test::CCatalogueEnv env(helpDir());
         QStringList faults;
-        for (auto& [name, make] : windows) {
-            std::unique_ptr<QWidget> w(make());
-            for (const QString& c : test::mnemonicClashes(w.get()))
-                faults << name + QStringLiteral(" – ") + c;
+        QSet<QString> opened;
+        for (const test::CWindowCase& w : test::windowCatalogue()) {
+            const QString expected = QString::fromLatin1(w.name);
+            bool seen = false;
+            w.open(env, [&](QWidget* win) {
+                seen = true;
+                opened << win->objectName();
+                const QString what = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(w.file), win->objectName());
+                if (win->objectName() != expected)
+                    faults << what + QStringLiteral(": the window is not named ") + expected;
+                for (const QString& c : test::mnemonicClashes(win))
+                    faults << what + QStringLiteral(" – ") + c;
+                const QString page = helpPageFor(win);
+                const bool chooser = std::any_of(helpTopics().begin(), helpTopics().end(), [&](const CHelpTopic& t) {
+                    return expected == QLatin1String(t.window) && !t.page;
+                });
+                const QString wanted = chooser ? helpPageFor(win->parentWidget()) : pageOfTopic(expected);
+                if (page != wanted || wanted.isEmpty())
+                    faults << what + QStringLiteral(": F1 shows ") + page;
+                const QString problem = missingHelp(page);
+                if (!problem.isEmpty())
+                    faults << what + QStringLiteral(": ") + problem;
+            });
+            if (!seen)
+                faults << QString::fromLatin1(w.file) + QStringLiteral(": did not open");
         }
+        // Every window of the topics was opened here, and every page of them exists.
+        for (const CHelpTopic& t : helpTopics()) {
+            if (!opened.contains(QString::fromLatin1(t.window)) && QLatin1String(t.window) != QLatin1String("main-menu"))
+                faults << QStringLiteral("the catalogue never opened ") + QString::fromLatin1(t.window);
+            if (t.page && !missingHelp(QString::fromLatin1(t.page)).isEmpty())
+                faults << missingHelp(QString::fromLatin1(t.page));
+        }
+        // Every window the code names has its topic (or is a part of a window).
+        for (const QString& name : namesInSources())
+            if (std::none_of(helpTopics().begin(), helpTopics().end(),
+                             [&](const CHelpTopic& t) { return name == QLatin1String(t.window); })
+                && !kWindowParts.contains(name))
+                faults << QStringLiteral("no help topic for the window ") + name;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        doc.close();
+        env.doc().close();
+    }
+
+    // Qt's own file dialog: folders are "Kansio", dates and sizes in the Finnish way.
+    void fileDialogSpeaksFinnish()
+    {
+        test::CTempFolder dir;
+        std::filesystem::create_directories(dir.path() / "Roll");
+        dir.write("tdat9.bin", std::vector<uint8_t>(2048, 0));
+        QStringList shown;
+        test::inspectModal(
+            [&] {
+                chooseFileToOpen(nullptr, QStringLiteral("Valitse"), QString::fromStdString(dir.path().string()),
+                                 QStringLiteral("Kaikki tiedostot (*)"));
+            },
+            [&](QWidget* w) {
+                auto* details = w->findChild<QTreeView*>(QStringLiteral("treeView"));
+                QVERIFY(details);
+                for (int tries = 0; tries < 200 && details->model()->rowCount(details->rootIndex()) < 2; ++tries)
+                    QTest::qWait(10);
+                const QAbstractItemModel* m = details->model();
+                for (int row = 0; row < m->rowCount(details->rootIndex()); ++row) {
+                    QStringList cells;
+                    for (int col = 0; col < 4; ++col)
+                        cells << m->index(row, col, details->rootIndex()).data().toString();
+                    shown << cells.join(QLatin1Char('|'));
+                }
+            });
+        QCOMPARE(shown.size(), 2);
+        const QString year = QString::number(QDate::currentDate().year());
+        QVERIFY2(shown[0].startsWith(QStringLiteral("Roll||Kansio|")) && shown[0].contains(QLatin1Char('.')),
+                 qPrintable(shown[0]));
+        QVERIFY2(shown[1].startsWith(QStringLiteral("tdat9.bin|2,0 kt|")), qPrintable(shown[1]));
+        QVERIFY2(shown[1].contains(QStringLiteral(".%1 ").arg(year)), qPrintable(shown[1])); // 13.12.2026 20.06
     }
 
     void helpOpensInsideTheProgram()

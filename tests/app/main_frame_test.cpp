@@ -1,6 +1,7 @@
 #include "app/app_test_support.hpp"
 #include "app/main_menu_panel.hpp"
 #include "app/single_instance.hpp"
+#include "base/ui/help_topics.hpp"
 #include "reports/ui/kelvo_view.hpp"
 
 #include <QAction>
@@ -154,16 +155,25 @@ private slots:
     void helpPageOfTheActiveWindow()
     {
         const std::pair<const char*, const char*> cases[] = {
-            {"password-change", "salasana.html"}, {"publisher-editor", "julistajat.html"},
-            {"groups", "ryhmat.html"}, {"group-members", "ryhmat.html"}, {"report-entry", "raportit.html"},
-            {"month-dialog", "raportit.html"}, {"main-menu", "paavalikko.html"}, {"overseer", "valvoja.html"},
-            {"", "index.html"}};
+            {"password-change", "salasana.html"}, {"publisher-editor", "julistajat.html#muokkaus"},
+            {"groups", "ryhmat.html"}, {"group-members", "ryhmat.html#jasenet"},
+            {"report-entry", "raportit.html#kirjaus"}, {"month-dialog", "kuukausi.html"},
+            {"attendance-entry", "lasnaolijat.html"}, {"backup-dialog", "varmuuskopiot.html#varmuuskopio"},
+            {"main-menu", "paavalikko.html"}, {"overseer", "valvoja.html"}, {"", "index.html"}};
         for (const auto& [name, page] : cases) {
             QWidget w;
             w.setObjectName(QString::fromLatin1(name));
             QLineEdit child(&w);
             QCOMPARE(CMainFrame::helpPageFor(&child), QString::fromLatin1(page));
         }
+        // A chooser shows the page of the window that opened it, or the one it is given.
+        QWidget editor;
+        editor.setObjectName(QStringLiteral("publisher-inactive"));
+        QWidget picker(&editor);
+        picker.setObjectName(QStringLiteral("month-picker"));
+        QCOMPARE(CMainFrame::helpPageFor(&picker), QStringLiteral("toimettomat.html"));
+        setHelpPage(&picker, "luettelot.html#tarrat");
+        QCOMPARE(CMainFrame::helpPageFor(&picker), QStringLiteral("luettelot.html#tarrat"));
     }
 
     void secondStartRaisesTheFirst()

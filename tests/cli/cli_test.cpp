@@ -104,3 +104,40 @@ TEST(Cli, DemoDumpAndResave)
     EXPECT_EQ(resave.json()["modified"], false);
     EXPECT_EQ(dir.read("demo/tdat9.bin"), main);
 }
+
+TEST(Cli, ReportAndListOptionsThatMakeNoSenseAreUsageErrors)
+{
+    CTempFolder dir;
+    const std::string data = (dir / "demo").string();
+    ASSERT_EQ(cli({"--today", "2026-12-12", "demo", data, "--persons", "40", "--seed", "7"}).status, 0);
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data", data, "--today", "2026-12-12"});
+        return cli(args);
+    };
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"report", "2"}, 1},                      // a group report without --group
+        {{"report", "2", "--group", "99"}, 1},
+        {{"report", "999"}, 1},                    // no such kind
+        {{"report", "30", "--labels", "x,1"}, 1},  // not ids
+        {{"report", "30", "--labels", "5"}, 2},    // nobody has the id
+        {{"list", "nonsense"}, 1},
+        {{"list", "new", "--group", "1"}, 1},      // a list without a group choice
+        {{"list", "no-report", "--choice", "12"}, 1},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
+        EXPECT_FALSE(r.err.empty());
+    }
+    // The list as the window prints it.
+    const std::string pdf = (dir / "list.pdf").string();
+    const CliRun list = run({"list", "no-report", "--pdf", pdf, "--paper", "a4"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.json()["pages"], 1);
+    const auto bytes = dir.read("list.pdf");
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "%PDF");
+}

@@ -68,16 +68,38 @@ TEST(XmlAcceptance, FilesMissingRequiredDataAreRefusedWithThePartsMessage)
     }
 }
 
-TEST(XmlAcceptance, BrokenAndHostileFilesGetAClearMessage)
+TEST(XmlAcceptance, BrokenAndHostileFilesGetThePartsMessageAndWhyInFinnish)
 {
     const std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE PUBLIST [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>" +
                              publist("Active", pub("&b;", "B", month("Jan", 2023))).substr(21);
-    for (const std::string& xml : {std::string("<PUBLIST><Count>1</Count><Active>"), bomb, std::string("\xFF\xFE<\0P", 5)}) {
-        const CXmlReadResult r = readPubList(xml);
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* detail; // a part of the reason
+    } cases[] = {
+        {"cut short", "<PUBLIST><Count>1</Count><Active>", "tiedosto loppuu kesken, elementti jää sulkematta (rivi 1, sarake 33)"},
+        {"broken start tag on line 3", "<PUBLIST>\n<Count>1</Count>\n  <Active><Pub <id>1</id></Pub></Active></PUBLIST>",
+         "virheellinen alkutagi (rivi 3, sarake"},
+        {"mismatched end tag after ä", "<PUBLIST>\n<Count>\xC3\xA4\xC3\xA4</Cont></PUBLIST>", "lopputagi ei vastaa alkutagia (rivi 2, sarake 12)"},
+        {"entity definitions", bomb, "DOCTYPE"},
+        {"UTF-16", std::string("\xFF\xFE<\0P", 5), "UTF-16"},
+        {"no element at all", "<?xml version=\"1.0\"?>", "ei ole yhtään elementtiä"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CXmlReadResult r = readPubList(c.xml);
         EXPECT_FALSE(r.file);
-        EXPECT_FALSE(r.error.empty());
-        EXPECT_NE(r.error, txt::kXmlMissingData);
+        EXPECT_EQ(r.error, txt::kXmlMissingData);
+        EXPECT_NE(r.detail.find(c.detail), std::string::npos) << r.detail;
+        const std::string shown = refusedMessage(r, "/tmp/a.xml");
+        EXPECT_EQ(shown.rfind(std::string(txt::kXmlMissingData), 0), 0u);
+        EXPECT_NE(shown.find("/tmp/a.xml"), std::string::npos);
+        for (const char* english : {"Error", "parsing", "Start-end", "mismatch", "Unexpected", "document"})
+            EXPECT_EQ(shown.find(english), std::string::npos) << shown;
     }
+    // A file that is XML but lacks the data: the message alone.
+    const CXmlReadResult missing = readPubList(publist("Others", pub("A", "B")));
+    EXPECT_EQ(refusedMessage(missing, "/tmp/a.xml"), txt::kXmlMissingData);
 }
 
 struct XmlImportRules : XmlImport {};
@@ -111,6 +133,27 @@ TEST_F(XmlImportRules, TextsDatesGenderPrivilegeAndLimits)
     EXPECT_EQ(x.longname, "Anneli Aho-Pitk\xE4nen");
     EXPECT_EQ(x.email, "anna@example.org");
     EXPECT_TRUE(doc->modified());
+}
+
+TEST_F(XmlImportRules, ControlCharactersBecomeBlanksOrGo)
+{
+    // The editor never stores a control character: a line break in an address would split the
+    // lines of contact.tsv and of every list.
+    open({});
+    const std::string rest = "<addr>Rivi&#13;&#10;katu 5&#10;</addr><phone>040&#9;1&#7;23</phone>"
+                             "<email>&#10;a@example.org</email>" +
+                             month("Jan", 2025, "1", "Sairas&#13;&#10; viikon");
+    const CXmlImportResult r = import(publist("Active", pub("An&#13;&#10;na", "Aho&#127;", rest)));
+    ASSERT_TRUE(r.ok) << r.message;
+    const CRecord& p = person(100);
+    EXPECT_EQ(p.text(field::fname), "An na");
+    EXPECT_EQ(p.text(field::lname), "Aho");
+    EXPECT_EQ(p.text(field::addr), "Rivi katu 5");
+    EXPECT_EQ(p.text(field::phone), "040 123");
+    EXPECT_EQ(doc->extensionOf(indexOf(100)).email, "a@example.org");
+    const int remark = p.word(field::Remark, 0, 1);
+    ASSERT_GT(remark, 0);
+    EXPECT_EQ(doc->remarks().at(remark).text(), "Sairas viikon");
 }
 
 TEST_F(XmlImportRules, MonthsValuesFractionsRemarksAndPioneerKinds)

@@ -89,6 +89,44 @@ protected:
             out.push_back(it->text);
         return out;
     }
+    // Texts of one page whose cells overlap ("A / B"), with the recording canvas's font model.
+    std::vector<std::string> overlaps() const
+    {
+        struct CCell {
+            int page, left, top, right, bottom;
+            std::string text;
+        };
+        std::vector<CCell> cells;
+        for (const auto& it : canvas->items()) {
+            if (it.type != CDrawnItem::Type::Text)
+                continue;
+            const size_t a = it.text.find_first_not_of(' ');
+            if (a == std::string::npos)
+                continue;
+            const size_t b = it.text.find_last_not_of(' ');
+            const CReportFont f = scaleFont(it.font == FontRole::Date ? dateLineFont(0) : fonts[static_cast<size_t>(it.font)],
+                                            300, 300, 96, 96);
+            const CFontMetrics m = CRecordingCanvas::modelMetrics(f);
+            auto chars = [](const std::string& t) {
+                return static_cast<int>(std::count_if(t.begin(), t.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+            };
+            const int lead = chars(it.text.substr(0, a)) * m.averageWidth;
+            const int width = chars(it.text.substr(a, b - a + 1)) * m.averageWidth;
+            const int trail = chars(it.text.substr(b + 1)) * m.averageWidth;
+            const int whole = lead + width + trail;
+            const int start = it.align == Align::Left ? it.x : it.align == Align::Right ? it.x - whole : it.x - whole / 2;
+            cells.push_back({it.page, start + lead, it.y, start + lead + width, it.y + m.height - 1, it.text});
+        }
+        std::vector<std::string> out;
+        for (size_t i = 0; i < cells.size(); ++i)
+            for (size_t j = i + 1; j < cells.size(); ++j) {
+                const CCell& p = cells[i];
+                const CCell& q = cells[j];
+                if (p.page == q.page && p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom)
+                    out.push_back(p.text + " / " + q.text);
+            }
+        return out;
+    }
     // Boxes on the row of `text`: (x, ticked).
     std::vector<std::pair<int, bool>> boxesOf(const std::string& text) const
     {
@@ -309,6 +347,22 @@ TEST_F(CongregationReport, TotalsOnlyAndMeetingPage)
     EXPECT_NE(find("Keskiarvot 6 kk päättyen Marraskuu"), nullptr);
     const auto heads = rowOf("6-kk");
     EXPECT_EQ(heads, (std::vector<std::string>{"Kes", "Hei", "Elo", "Syy", "Lok", "Mar", "6-kk"}));
+}
+
+TEST_F(CongregationReport, HeadingsAndTitlesKeepClearOfEachOther)
+{
+    // The averages heading beside "Tunnit", and the block titles (taller than a row) above
+    // their column headings.
+    publisher("Aino", "Aalto", 11).word(off::BiSt, R, 0, 0x0800 | 2);
+    publisher("Cecilia", "Carlson", 13).byte(off::Pio, R, 0, 2).word(off::Hours, R, 0, 50).word(off::BiSt, R, 0, 0x0800);
+    publisher("Eeva", "Esko", 15).byte(off::Pio, R, 0, 1).word(off::Hours, R, 0, 30).word(off::BiSt, R, 0, 0x0800);
+    openDoc();
+    for (int kind : {1, 3, 4}) {
+        SCOPED_TRACE(kind);
+        draw(kind);
+        const auto touching = overlaps();
+        EXPECT_TRUE(touching.empty()) << ::testing::PrintToString(touching);
+    }
 }
 
 TEST_F(CongregationReport, EmptyCongregationSaysSo)

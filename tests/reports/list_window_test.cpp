@@ -1,7 +1,10 @@
-// The list window's selections, captions, clipboard text and contact action.
+// The list window's selections, captions, clipboard text, contact action and printout.
 #include "reports/list_window.hpp"
 
 #include "reports/cards_fixture.hpp"
+#include "reports/list_window_print.hpp"
+#include "reports/recording_canvas.hpp"
+#include "reports/report_fonts.hpp"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -193,4 +196,79 @@ TEST_F(ListWindow, EveryKindGivesAListOnAnEmptyDataSet)
     }
     EXPECT_EQ(CListWindowModel::kindOfKey("irregular"), kLwIrregular);
     EXPECT_EQ(CListWindowModel::kindOfKey("nonsense"), -1);
+}
+
+// The printed list: columns start after the widest text of the column before them, and never
+// before the window's tab stops (110 and 170 dialog units of the text font).
+TEST_F(ListWindow, PrintedColumnsKeepClearOfTheWidestTextAndTheTabStops)
+{
+    auto& a = add("Maria-Kristiina", "Vanhala-Karjalainen", 101);
+    text(a, 107, "03 207 6064");
+    text(a, 122, "050 213 6486");
+    auto& b = add("Bo", "Berg", 102);
+    text(b, 107, "111");
+    text(b, 122, "222");
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    CViewState view;
+    view.printerDpiX = view.printerDpiY = 300;
+    const CReportFonts fonts = defaultReportFonts(true, 0);
+    CRecordingCanvas canvas(300, 300, 96, 96, false);
+    CReportContext ctx(*doc, canvas, view, fonts);
+    canvas.setPageLength(ctx.pageLengthUnits());
+    listWindowReport(ctx, m);
+    EXPECT_EQ(view.pageCount, 1);
+
+    auto item = [&](const std::string& t) -> const CDrawnItem& {
+        for (const auto& it : canvas.items())
+            if (it.text == t)
+                return it;
+        ADD_FAILURE() << "no " << t;
+        return canvas.items().front();
+    };
+    ctx.useFont(FontRole::Text);
+    const int average = canvas.metrics().averageWidth;
+    const int L = ctx.leftMargin();
+    const CDrawnItem& name = item("Maria-Kristiina Vanhala-Karjalainen  (0)");
+    const CDrawnItem& home = item("03 207 6064");
+    const CDrawnItem& mobile = item("050 213 6486");
+    // The long name pushes the telephones right of it; the home telephone pushes the mobile.
+    EXPECT_GE(home.x, name.x + canvas.textWidth(name.text) + average);
+    EXPECT_GE(mobile.x, home.x + canvas.textWidth(home.text) + average);
+    EXPECT_GE(home.x, L + 110 * average / 4);
+    EXPECT_GE(mobile.x, L + 170 * average / 4);
+    // Every line uses the same columns.
+    EXPECT_EQ(item("111").x, home.x);
+    EXPECT_EQ(item("222").x, mobile.x);
+    // The caption and the chosen month head the page; the list is confidential.
+    EXPECT_EQ(canvas.items().front().text, "Ei raporttia Marraskuu ( 2 )");
+    EXPECT_EQ(item("Marraskuu").font, FontRole::Subheading);
+    EXPECT_EQ(item("( Luottamuksellinen - Älä kopioi )").font, FontRole::Text);
+}
+
+TEST_F(ListWindow, PrintedListRunsOverPagesAndAnEmptyOneSaysSo)
+{
+    for (int i = 0; i < 120; ++i)
+        add("Etu" + std::to_string(i), "Suku", static_cast<uint16_t>(200 + i));
+    openOn({2026, 12, 12});
+    CListWindowModel m(*doc);
+    CViewState view;
+    view.printerDpiX = view.printerDpiY = 300;
+    const CReportFonts fonts = defaultReportFonts(true, 0);
+    CRecordingCanvas canvas(300, 300, 96, 96, false);
+    CReportContext ctx(*doc, canvas, view, fonts);
+    canvas.setPageLength(ctx.pageLengthUnits());
+    listWindowReport(ctx, m);
+    EXPECT_GE(view.pageCount, 2);
+    EXPECT_EQ(canvas.pagesUsed(), view.pageCount);
+    int titles = 0;
+    for (const auto& it : canvas.items())
+        titles += it.text == "Ei raporttia Marraskuu ( 120 )";
+    EXPECT_EQ(titles, view.pageCount); // every page has its title
+
+    m.setKind(kLwMoved);
+    canvas.clear();
+    listWindowReport(ctx, m);
+    EXPECT_EQ(view.pageCount, 1);
+    EXPECT_EQ(canvas.texts().back(), "Ei julistajia tässä valinnassa.");
 }

@@ -130,3 +130,37 @@ TEST_F(NameLists, EmergencyFormsOnePerHousehold)
     EXPECT_EQ(draw(96), 1);
     EXPECT_TRUE(drawn("Lomakkeita ei ole valittu."));
 }
+
+TEST_F(NameLists, ALongNamePushesTheTelephonesRightAndShortNamesLeaveThemInPlace)
+{
+    // Short names: the telephones stand at their places (phone list: left margin + 3.2 inches;
+    // phone and e-mail list: 3.7 and 5.1 inches).
+    auto& b = add("Bo", "Berg", 102);
+    text(b, 107, "0101");
+    text(b, 122, "0202");
+    openOn({2026, 12, 12});
+    draw(50);
+    EXPECT_EQ(find("0101")->x, 150 + 960);
+    draw(100);
+    EXPECT_EQ(find("0101")->x, 1110);
+    EXPECT_EQ(find("0202")->x, 1530);
+
+    // The longest name with the longest numbers moves them right until nothing touches.
+    auto& a = add("Annamaria-Liisa", "Vanhala-Karjala", 101);
+    text(a, 107, "040 1234567890");
+    text(a, 122, "050 1234567890");
+    openOn({2026, 12, 12});
+    const int average = CRecordingCanvas::modelMetrics(scaleFont(fonts[3], 300, 300, 96, 96)).averageWidth;
+    auto width = [&](const std::string& t) { return static_cast<int>(t.size()) * average; }; // ASCII texts
+    for (int kind : {50, 80, 100}) {
+        SCOPED_TRACE(kind);
+        draw(kind);
+        const CDrawnItem* name = find("Annamaria-Liisa Vanhala-Karjala");
+        const CDrawnItem* home = find("040 1234567890");
+        const CDrawnItem* mobile = find("050 1234567890");
+        ASSERT_TRUE(name && home && mobile);
+        EXPECT_GT(home->x - width(home->text), name->x + width(name->text));
+        EXPECT_GT(mobile->x - width(mobile->text), home->x);
+        EXPECT_EQ(find("0101")->x, home->x); // one column for every line
+    }
+}

@@ -109,6 +109,24 @@ TEST_F(RecordCard, TheCardIsNarrowerOnTallPaperAndCarriesItsHeader)
     EXPECT_EQ(ticked, 3);
 }
 
+TEST_F(RecordCard, AHeaderLabelThatWouldRunOverBreaksOntoASecondLine)
+{
+    // The box positions and the font are fixed; the last label of the privilege line would run
+    // past the card's right edge, so it breaks at its soft hyphen and the grid moves down.
+    add("Maija", "M\xe4\xe4", 101);
+    openOn({2026, 12, 12});
+    CCardOptions o;
+    o.tallPaper = true;
+    drawRecordCard(canvas, *doc, index(101), o);
+    const CDrawnItem* first = find("Lähetys-");
+    const CDrawnItem* second = find("työntekijä");
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(find("Lähetystyöntekijä"));
+    EXPECT_EQ(first->x, second->x);
+    EXPECT_GT(second->y, first->y);
+    EXPECT_GT(find("Palvelusvuosi")->y, second->y);
+}
+
 TEST_F(RecordCard, HiddenBirthMonthAndDayLeaveOnlyTheYear)
 {
     auto& p = add("Maija", "M\xe4\xe4", 101);

@@ -473,7 +473,9 @@ TEST_F(Safety, OpeningWritesNothingAndTheNextSaveCarriesItsRepairs)
     ASSERT_TRUE(doc.open(dir.path()));
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_EQ(doc.remarks().at(doc.record(doc.indexOfId(102)).word(field::Remark, 10, 0)).text(), "Uusi");
-    EXPECT_TRUE(doc.modified()); // the cleared early-start values must reach the disk
+    // Stale early-start values are no change of the user's to ask about on leaving; the next
+    // save clears them (and they are ignored on the 25th, naming no coming month).
+    EXPECT_FALSE(doc.modified());
 
     ASSERT_TRUE(doc.saveAll());
     EXPECT_EQ(dir.read("remark9.dat").size(), 96u);

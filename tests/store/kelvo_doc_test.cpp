@@ -447,6 +447,27 @@ TEST_F(DocFixture, LeaveCancelStaysAndYesSaves)
     EXPECT_EQ(prompter.questions.back(), txt::kSaveChanges);
 }
 
+TEST_F(DocFixture, StaleEarlyStartValuesAreClearedByTheNextSaveWithoutAQuestion)
+{
+    // Today is the 12th: the early-start values of an earlier month are no change of the
+    // secretary's. Leaving asks nothing and writes nothing; the next save clears them.
+    dir.write("kelvo.ini", std::vector<uint8_t>{'[', 'E', 'a', 'r', 'l', 'y', ']', '\n', 'Y', 'e', 'a', 'r', '=', '2', '6',
+                                                '\n', 'M', 'o', 'n', 't', 'h', '=', '1', '2', '\n'});
+    auto doc = open();
+    EXPECT_FALSE(doc->modified());
+    EXPECT_EQ(doc->reportMonthIndex(), 10);
+    EXPECT_EQ(doc->leave(), CKelvoDoc::LeaveResult::Closed);
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_EQ(dir.read("kelvo.ini").size(), 25u);
+
+    auto again = open();
+    EXPECT_FALSE(again->modified());
+    ASSERT_TRUE(again->saveAll());
+    const auto ini = dir.read("kelvo.ini");
+    const std::string text(ini.begin(), ini.end());
+    EXPECT_NE(text.find("[Early]\r\nYear=0\r\nMonth=0\r\n"), std::string::npos) << text;
+}
+
 TEST_F(DocFixture, WrongPasswordTouchesNoFile)
 {
     dir.write("tdat9.bin", test::mainFile({test::diskHeader("Salainen"), person("Liisa", "Aho", 102)}));

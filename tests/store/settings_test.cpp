@@ -292,22 +292,32 @@ TEST(Settings, EarlyStartWithoutStoredValuesLeavesToday)
     EXPECT_TRUE(p.empty());
 }
 
-TEST(Settings, GarbageEarlyValuesAreIgnored)
+TEST(Settings, EarlyValuesThatDoNotNameTheComingMonthAreIgnoredAndCleared)
 {
+    // From the 25th only values naming the month after today's are an early start; garbage and
+    // values left from another month (November chosen early, still there at the end of
+    // December) would move the report month: ignored, and cleared for the next save.
     const char* profiles[] = {
         "[Early]\r\nYear=26\r\nMonth=13\r\n", "[Early]\r\nYear=26\r\nMonth=0\r\n",
         "[Early]\r\nYear=200\r\nMonth=11\r\n", "[Early]\r\nYear=-5\r\nMonth=11\r\n",
-        "[Early]\r\nYear=26\r\n",
+        "[Early]\r\nYear=26\r\n",                  "[Early]\r\nYear=26\r\nMonth=10\r\n",
+        "[Early]\r\nYear=26\r\nMonth=12\r\n",    "[Early]\r\nYear=27\r\nMonth=11\r\n",
     };
     for (const char* text : profiles) {
         CProfileFile p = parsed(text);
         CSettings s;
         CDate today{2026, 10, 26};
-        EXPECT_FALSE(s.applyEarlyStart(today, p));
+        EXPECT_TRUE(s.applyEarlyStart(today, p)) << text;
         EXPECT_EQ(today, (CDate{2026, 10, 26})) << text;
         EXPECT_EQ(s.earlyYear, 0) << text;
         EXPECT_EQ(s.earlyMonth, 0) << text;
+        EXPECT_EQ(p.serialize(), "[Early]\r\nYear=0\r\nMonth=0\r\n") << text;
     }
+    // Cleared values stay cleared without a change.
+    CProfileFile zero = parsed("[Early]\r\nYear=0\r\nMonth=0\r\n");
+    CSettings s;
+    CDate today{2026, 10, 26};
+    EXPECT_FALSE(s.applyEarlyStart(today, zero));
 }
 
 // ruxcfg.cfg --------------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "backup/ui/backup_restore_dialog.hpp"
 
 #include "backup/backup_strings.hpp"
+#include "base/ui/file_dialogs.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,16 +23,15 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 // The group titles carry blanks at both ends, as framed texts on the original dialog did.
 QString groupTitle(std::string_view s) { return q(s).trimmed(); }
 
-QString chooseFolder(QWidget* parent, const QString& start)
+QString chooseBackupFolder(QWidget* parent, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Valitse kansio"), start,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return chooseFolder(parent, QStringLiteral("Valitse kansio"), start);
 }
 
 } // namespace
 
 CBackupRestoreDialog::CBackupRestoreDialog(CBackupDialogModel& model, CPrompter& prompter, QWidget* parent)
-    : QDialog(parent), model_(model), prompter_(prompter), chooser_(chooseFolder)
+    : QDialog(parent), model_(model), prompter_(prompter), chooser_(chooseBackupFolder)
 {
     setWindowTitle(q(model.title()));
     setObjectName(model.mode() == CBackupDialogModel::Mode::Backup ? QStringLiteral("backup-dialog")

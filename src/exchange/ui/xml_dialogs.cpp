@@ -2,12 +2,12 @@
 
 #include "base/file_io.hpp"
 #include "base/format.hpp"
+#include "base/ui/file_dialogs.hpp"
 #include "exchange/xml_strings.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -157,6 +157,7 @@ void CPersonChooserWidget::unchooseSelected()
 
 CXmlExportDialog::CXmlExportDialog(CXmlExportModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
+    setObjectName(QStringLiteral("xml-export"));
     setWindowTitle(qs(txt::kXmlExportTitle));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(this);
@@ -200,6 +201,7 @@ void CXmlExportDialog::updateOk()
 
 CXmlImportDialog::CXmlImportDialog(CXmlImportModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
+    setObjectName(QStringLiteral("xml-import"));
     setWindowTitle(qs(txt::kXmlImportTitle));
     auto* layout = new QVBoxLayout(this);
     chooser_ = new CPersonChooserWidget(model_.chooser(), this);
@@ -259,9 +261,7 @@ QString importXmlFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, cons
     CXmlReadResult read = readPubList(std::string_view(reinterpret_cast<const char*>(bytes->data.data()),
                                                        bytes->data.size()));
     if (!read.file) {
-        prompter.message(read.error == txt::kXmlMissingData ? read.error
-                                                            : formatText(txt::kXmlBadFile, {file, read.error}),
-                         CPrompter::Icon::Warning);
+        prompter.message(refusedMessage(read, file), CPrompter::Icon::Warning);
         return {};
     }
     CXmlImportModel model(doc, std::move(*read.file));
@@ -278,9 +278,9 @@ QString runXmlImport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const
         return {};
     if (!offerBackupBeforeImport(doc, backup))
         return {};
-    const QString path = QFileDialog::getOpenFileName(parent, qs(txt::kXmlChooseFile),
-                                                      QString::fromStdString(doc.folder().root().string()),
-                                                      QStringLiteral("XML (*.xml);;* (*)"));
+    const QString path = chooseFileToOpen(parent, qs(txt::kXmlChooseFile),
+                                          QString::fromStdString(doc.folder().root().string()),
+                                          QStringLiteral("XML (*.xml *.XML);;Kaikki tiedostot (*)"));
     if (path.isEmpty())
         return {};
     return importXmlFile(parent, doc, prompter, path);

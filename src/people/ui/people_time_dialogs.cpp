@@ -1,6 +1,7 @@
 #include "people/ui/people_time_dialogs.hpp"
 
 #include "base/format.hpp"
+#include "base/ui/tab_columns_view.hpp"
 #include "people/people_strings.hpp"
 #include "people/people_time_strings.hpp"
 #include "people/ui/people_widgets.hpp"
@@ -60,11 +61,9 @@ void fillTabbed(QListWidget* list, const std::vector<std::string>& lines, int ro
 {
     const QSignalBlocker block(list);
     list->clear();
-    for (const auto& l : lines) {
-        QString t = qs(l);
-        t.replace(QLatin1Char('\t'), QStringLiteral("    "));
-        list->addItem(t);
-    }
+    for (const auto& l : lines)
+        list->addItem(qs(l));
+    showTabColumns(list);
     if (row >= 0 && row < list->count())
         list->setCurrentRow(row);
 }

@@ -1,20 +1,12 @@
 #include "people/ui/people_widgets.hpp"
 
-#include "base/ui/help_folder.hpp"
-#include "base/format.hpp"
-#include "base/platform.hpp"
 #include "people/people_strings.hpp"
 #include "reporting/ui/month_picker_dialog.hpp"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QUrl>
 
 namespace kelvo {
 
@@ -54,20 +46,6 @@ void markComingLater(QPushButton* button, std::string_view why)
 {
     button->setEnabled(false);
     button->setToolTip(qs(why));
-}
-
-void openHelpPage(QWidget* /*parent*/, CPrompter& prompter, const QString& page)
-{
-    const QDir dir(helpFolder(QCoreApplication::applicationDirPath()));
-    QString path = dir.filePath(page);
-    if (!QFileInfo::exists(path))
-        path = dir.filePath(QStringLiteral("index.html"));
-    if (!QFileInfo::exists(path)) {
-        prompter.message(formatText(txt::kHelpMissing, {us(path)}), CPrompter::Icon::Warning);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        prompter.message(formatText(txt::kHelpNotOpened, {us(path)}), CPrompter::Icon::Warning);
 }
 
 } // namespace people_ui

@@ -33,8 +33,6 @@ void fillList(QListWidget* list, const std::vector<std::string>& entries);
 void setListRow(QListWidget* list, int row);
 // A button whose work comes with a later feature: shown, disabled, saying why.
 void markComingLater(QPushButton* button, std::string_view why);
-// Opens a page of the HTML help (the index when the page is missing).
-void openHelpPage(QWidget* parent, CPrompter& prompter, const QString& page);
 
 } // namespace people_ui
 

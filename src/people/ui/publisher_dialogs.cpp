@@ -1,10 +1,11 @@
 #include "people/ui/publisher_dialogs.hpp"
 
 #include "base/format.hpp"
+#include "base/ui/help_topics.hpp"
 #include "people/people_strings.hpp"
 #include "people/ui/group_windows.hpp"
-#include "people/ui/people_widgets.hpp"
 #include "people/ui/people_time_dialogs.hpp"
+#include "people/ui/people_widgets.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QButtonGroup>
@@ -178,7 +179,7 @@ CAddChoiceDialog::CAddChoiceDialog(CAddChoiceModel model, QWidget* parent) : QDi
 // ---------------------------------------------------------------------------------------------
 // Status
 
-CStatusDialog::CStatusDialog(CStatusDialogModel model, CPrompter& prompter, QWidget* parent)
+CStatusDialog::CStatusDialog(CStatusDialogModel model, CPrompter& /*prompter*/, QWidget* parent)
     : QDialog(parent), model_(std::move(model))
 {
     setObjectName(QStringLiteral("publisher-status"));
@@ -218,8 +219,7 @@ CStatusDialog::CStatusDialog(CStatusDialogModel model, CPrompter& prompter, QWid
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this,
-            [this, &prompter] { openHelpPage(this, prompter, QStringLiteral("julistajat.html")); });
+    connect(help, &QPushButton::clicked, this, [this] { showHelpFor(this); });
     connect(choices_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on) {
             model_.setChoice(static_cast<CStatusDialogModel::Choice>(id));

@@ -2,13 +2,13 @@
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
+#include "base/ui/file_dialogs.hpp"
 #include "reporting/collect_strings.hpp"
 #include "reporting/reporting_hub.hpp"
 #include "reporting/reporting_strings.hpp"
 #include "reporting/ui/ui_text.hpp"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -221,7 +221,8 @@ void CCollectionDialogUi::sync()
 
 CImportDialog::CImportDialog(CImportModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
-    setObjectName(QStringLiteral("import-dialog"));
+    setObjectName(model.mode() == CImportModel::Mode::Csv ? QStringLiteral("csv-import-dialog")
+                                                          : QStringLiteral("import-dialog"));
     setWindowTitle(qtText(CImportModel::title()));
 
     list_ = new QListWidget(this);
@@ -421,7 +422,8 @@ CUnmatchedNamesDialog::CUnmatchedNamesDialog(CCsvNames& model, CPrompter& prompt
         publishers_->addItem(qtText(p.name));
     count_ = new QLabel(this);
     count_->setBuddy(names_);
-    auto* publishersLabel = new QLabel(QStringLiteral("&Julistajat"), this);
+    // Alt+J is the next step's (Jatka).
+    auto* publishersLabel = new QLabel(QStringLiteral("J&ulistajat"), this);
     publishersLabel->setBuddy(publishers_);
     const CMappingButtons b = layoutMappingStep(
         this, count_, names_, publishersLabel, publishers_, QStringLiteral("Yhdistä valittu nimi valittuun julistajaan"),
@@ -553,9 +555,9 @@ bool importCollectionFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, 
 
 bool runCollectionImport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, qtText(txt::kChooseT19),
-                                                      QString::fromStdString(doc.folder().root().string()),
-                                                      qtText(txt::kT19Filter) + QStringLiteral(" (*.t19 *.T19)"));
+    const QString path = chooseFileToOpen(parent, qtText(txt::kChooseT19),
+                                          QString::fromStdString(doc.folder().root().string()),
+                                          qtText(txt::kT19Filter) + QStringLiteral(" (*.t19 *.T19)"));
     return !path.isEmpty() && importCollectionFile(parent, doc, prompter, path);
 }
 
@@ -606,8 +608,8 @@ bool importCsvFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const Q
 bool runCsvImport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter)
 {
     const QString title = qtText(formatText(txt::kChooseCsv, {calendarMonthName(doc.reportMonthIndex())}));
-    const QString path = QFileDialog::getOpenFileName(parent, title, QString::fromStdString(doc.folder().root().string()),
-                                                      qtText(txt::kCsvFilter) + QStringLiteral(" (*.csv *.CSV)"));
+    const QString path = chooseFileToOpen(parent, title, QString::fromStdString(doc.folder().root().string()),
+                                          qtText(txt::kCsvFilter) + QStringLiteral(" (*.csv *.CSV)"));
     return !path.isEmpty() && importCsvFile(parent, doc, prompter, path);
 }
 

@@ -7,10 +7,12 @@
 #include "reports/ui/form_printing.hpp"
 #include "store/kelvo_doc.hpp"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -63,6 +65,15 @@ CAttendanceYearDialog::CAttendanceYearDialog(const CKelvoDoc& doc, const CViewSt
     meetings_->setCurrentRow(0);
     draw();
     meetings_->setFocus();
+
+    // Open large enough for the whole form when the screen allows it.
+    const QSize smallest = scroll->minimumSize();
+    scroll->setMinimumSize(page_->sizeHint() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth()));
+    const QSize whole = sizeHint();
+    scroll->setMinimumSize(smallest);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : whole;
+    resize(whole.boundedTo(room));
 }
 
 int CAttendanceYearDialog::meeting() const { return meetings_->currentRow() < 0 ? 0 : meetings_->currentRow(); }

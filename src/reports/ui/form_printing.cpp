@@ -1,5 +1,6 @@
 #include "reports/ui/form_printing.hpp"
 
+#include "base/ui/file_dialogs.hpp"
 #include "reports/qt/qt_canvas.hpp"
 #include "reports/reports_strings.hpp"
 
@@ -71,7 +72,8 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
                          const FormRoutine& routine, const QString& title)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
+    // The print dialog proposes the document's name for a PDF file.
+    printer.setDocName(fileNameFor(title));
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -90,7 +92,7 @@ bool printFormDirect(CPrompter& prompter, const CKelvoDoc& doc, const CViewState
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(title);
+    printer.setDocName(fileNameFor(title));
     printForm(printer, doc, view, fonts, routine);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "base/file_io.hpp"
 #include "base/format.hpp"
+#include "base/ui/file_dialogs.hpp"
 #include "people/group_dialogs.hpp"
 #include "people/ui/group_windows.hpp"
 #include "reports/qt/qt_canvas.hpp"
@@ -12,7 +13,6 @@
 #include "store/kelvo_doc.hpp"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLocale>
@@ -338,7 +338,7 @@ bool CKelvoView::print(bool direct)
     else
         printer.setResolution(300);
     printer.setCollateCopies(true);
-    printer.setDocName(reportTitle());
+    printer.setDocName(fileNameFor(reportTitle()));
     if (!noDialog) {
         QPrintDialog dlg(&printer, this);
         dlg.setWindowTitle(QStringLiteral("Tulosta"));
@@ -367,6 +367,7 @@ void CKelvoView::preview()
         printer.setPrinterName(def.printerName());
     else
         printer.setResolution(300);
+    printer.setDocName(fileNameFor(reportTitle()));
     QPrintPreviewDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("report-preview"));
     dlg.setWindowTitle(QStringLiteral("Esikatselu - %1").arg(reportTitle()));
@@ -384,11 +385,9 @@ bool CKelvoView::savePdf(const QString& given)
     QString path = given;
     if (path.isEmpty()) {
         const QString dir = QString::fromStdString(doc_->folder().root().string());
-        QString name = reportTitle();
-        name.replace(QLatin1Char('/'), QLatin1Char('-'));
-        path = QFileDialog::getSaveFileName(this, q(txt::kSavePdf).remove(QStringLiteral("...")),
-                                            QDir(dir).filePath(name + QStringLiteral(".pdf")),
-                                            QStringLiteral("PDF (*.pdf)"));
+        path = chooseFileToSave(this, q(txt::kSavePdf).remove(QStringLiteral("...")),
+                                QDir(dir).filePath(fileNameFor(reportTitle()) + QStringLiteral(".pdf")),
+                                QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return false;
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

@@ -1,7 +1,11 @@
 #include "reports/ui/list_window_dialog.hpp"
 
+#include "base/file_names.hpp"
 #include "base/platform.hpp"
 #include "base/ui/qt_platform.hpp"
+#include "base/ui/tab_columns_view.hpp"
+#include "reports/qt/list_printing.hpp"
+#include "reports/report_fonts.hpp"
 #include "people/ui/publisher_dialogs.hpp"
 #include "reports/reports_strings.hpp"
 #include "store/group_rules.hpp"
@@ -10,11 +14,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPageSetupDialog>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -45,7 +50,9 @@ CListWindowDialog::CListWindowDialog(CKelvoDoc& doc, CPrompter& prompter, CMaile
                                      int kind, QWidget* parent)
     : QDialog(parent), doc_(doc), prompter_(prompter), mailer_(mailer), dialer_(dialer), model_(doc)
 {
-    setObjectName(QStringLiteral("listWindow"));
+    // The report view hands its fonts over (setReportFonts); until then the defaults.
+    fonts_ = defaultReportFonts(true, charSetForLanguage(doc.settings().language));
+    setObjectName(QStringLiteral("list-window"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* kindLabel = new QLabel(QStringLiteral("L&uettelo:"), this);
@@ -206,6 +213,7 @@ void CListWindowDialog::refresh()
         results_->addItem(q(l.text()));
         shown_.push_back(l.record);
     }
+    showTabColumns(results_, model_.tabStops());
     setWindowTitle(q(model_.caption(lines.size())));
     status_->setText(q(model_.statusLine()));
     number_ = 0;
@@ -240,6 +248,12 @@ void CListWindowDialog::act()
 
 void CListWindowDialog::copyToClipboard() { QApplication::clipboard()->setText(q(model_.clipboardText())); }
 
+void CListWindowDialog::setReportFonts(const CViewState& view, const CReportFonts& fonts)
+{
+    view_ = view;
+    fonts_ = fonts;
+}
+
 bool CListWindowDialog::printList()
 {
     if (QPrinterInfo::availablePrinters().isEmpty() && listPrinter().outputFormat() != QPrinter::PdfFormat) {
@@ -247,60 +261,32 @@ bool CListWindowDialog::printList()
         return false;
     }
     QPrinter& printer = listPrinter();
+    // The print dialog proposes the document's name for a PDF file.
+    printer.setDocName(q(fileNameFromTitle(model_.caption(model_.lines().size()))));
     QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Tulosta"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer)) {
         prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
         return false;
     }
-    // The caption as the title, then the lines with their tab columns at fixed stops.
-    const int dpi = printer.resolution();
-    const int left = dpi / 2, top = dpi / 2;
-    const QRect page = printer.pageLayout().paintRectPixels(dpi);
-    QFont title(QStringLiteral("Liberation Sans"));
-    title.setPixelSize(dpi * 16 / 72);
-    title.setBold(true);
-    QFont body(QStringLiteral("Liberation Sans"));
-    body.setPixelSize(dpi * 10 / 72);
-    const int row = QFontMetrics(body, &printer).height() + dpi / 30;
-    const auto lines = model_.lines();
-    int y = top;
-    auto header = [&] {
-        painter.setFont(title);
-        painter.drawText(left, y + QFontMetrics(title, &printer).ascent(), q(model_.caption(lines.size())));
-        y += QFontMetrics(title, &printer).height() + dpi / 10;
-        painter.setFont(body);
-        if (!model_.statusLine().empty()) {
-            painter.drawText(left, y + QFontMetrics(body, &printer).ascent(), q(model_.statusLine()));
-            y += row;
-        }
-        y += row / 2;
-    };
-    header();
-    for (const auto& l : lines) {
-        if (y + row > page.height() - dpi / 2) {
-            printer.newPage();
-            y = top;
-            header();
-        }
-        int x = left;
-        for (size_t c = 0; c < l.columns.size(); ++c) {
-            painter.drawText(x, y + QFontMetrics(body, &printer).ascent(), q(l.columns[c]));
-            x = left + (c == 0 ? dpi * 3 : dpi * 3 + static_cast<int>(c) * dpi * 3 / 4);
-        }
-        y += row;
-    }
-    painter.end();
-    return true;
+    CViewState view = view_;
+    view.setPaperA4(printer.pageLayout().pageSize().id() == QPageSize::A4);
+    const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
+    paintListPages(painter, &printer, dpi, doc_, view, fonts_, model_);
+    return painter.end();
 }
 
-void openListWindow(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, int kind)
+void openListWindow(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, int kind, const CViewState& view,
+                    const CReportFonts& fonts)
 {
     CQtMailer mailer;
     CQtDialer dialer;
     CListWindowDialog dialog(doc, prompter, mailer, dialer, kind, parent);
+    dialog.setReportFonts(view, fonts);
     dialog.exec();
 }
 

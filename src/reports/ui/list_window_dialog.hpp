@@ -2,6 +2,7 @@
 // The list window of "&Näytä": the selections, the result list, printing, copying, and the
 // reminder mail or call of the no-report and irregular lists.
 #include "reports/list_window.hpp"
+#include "reports/page_engine.hpp"
 
 #include <QDialog>
 
@@ -36,6 +37,9 @@ public:
     QLabel* status() const { return status_; }
     void copyToClipboard();
     bool printList();
+    // The report fonts and the screen of the report view, which the printout uses (by default
+    // the fonts stored in the data set's settings).
+    void setReportFonts(const CViewState& view, const CReportFonts& fonts);
 
 private:
     void kindChanged();
@@ -49,6 +53,8 @@ private:
     CMailer& mailer_;
     CDialer& dialer_;
     CListWindowModel model_;
+    CViewState view_;
+    CReportFonts fonts_;
     std::vector<int> kindList_;
     std::vector<int> shown_;
     CListContact contact_;
@@ -64,6 +70,7 @@ private:
     QPushButton* edit_;
 };
 
-void openListWindow(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, int kind);
+void openListWindow(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, int kind, const CViewState& view,
+                    const CReportFonts& fonts);
 
 } // namespace kelvo

@@ -3,6 +3,8 @@
 #include "base/codec.hpp"
 #include "base/platform.hpp"
 #include "people/ui/publisher_dialogs.hpp"
+#include "base/ui/file_dialogs.hpp"
+#include "base/ui/help_topics.hpp"
 #include "reporting/ui/history_dialog.hpp"
 #include "reports/lookback.hpp"
 #include "reports/page_engine.hpp"
@@ -18,7 +20,7 @@
 #include <QFormLayout>
 #include <algorithm>
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +47,7 @@ CPublisherChooserDialog::CPublisherChooserDialog(const CKelvoDoc& doc, const QSt
     : QDialog(parent)
 {
     setWindowTitle(title);
-    setObjectName(QStringLiteral("publisherChooser"));
+    setObjectName(QStringLiteral("publisher-chooser"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("&Julistajat:"), this);
     list_ = new QListWidget(this);
@@ -99,7 +101,7 @@ std::vector<int> CPublisherChooserDialog::chosen() const
 CFirstLabelDialog::CFirstLabelDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Valitse aloitustarra"));
-    setObjectName(QStringLiteral("firstLabel"));
+    setObjectName(QStringLiteral("first-label"));
     auto* grid = new QGridLayout(this);
     for (int p = 0; p < 20; ++p) {
         auto* b = new QPushButton(QString::number(p + 1), this);
@@ -122,6 +124,7 @@ CFirstLabelDialog::CFirstLabelDialog(QWidget* parent) : QDialog(parent)
 bool chooseLabels(QWidget* parent, const CKelvoDoc& doc, CViewState& view)
 {
     CPublisherChooserDialog chooser(doc, QStringLiteral("Valitse tarrat"), parent);
+    setHelpPage(&chooser, "luettelot.html#tarrat");
     if (chooser.exec() != QDialog::Accepted)
         return false;
     const std::vector<int> chosen = chooser.chosen();
@@ -143,6 +146,7 @@ bool chooseLabels(QWidget* parent, const CKelvoDoc& doc, CViewState& view)
 bool chooseEmergencyForms(QWidget* parent, const CKelvoDoc& doc, CViewState& view)
 {
     CPublisherChooserDialog chooser(doc, QStringLiteral("Valitse hätäyhteystieto lomakkeet"), parent);
+    setHelpPage(&chooser, "luettelot.html#hatayhteystiedot");
     if (chooser.exec() != QDialog::Accepted)
         return false;
     view.formRecords = chooser.chosen();
@@ -153,7 +157,7 @@ bool chooseEmergencyForms(QWidget* parent, const CKelvoDoc& doc, CViewState& vie
 
 CCardPreview::CCardPreview(const CKelvoDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc)
 {
-    setObjectName(QStringLiteral("cardPreview"));
+    setObjectName(QStringLiteral("card-preview"));
     setMinimumSize(360, 460);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -188,7 +192,7 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
     : QDialog(parent), doc_(doc), prompter_(prompter)
 {
     setWindowTitle(QStringLiteral("Julistajakortti"));
-    setObjectName(QStringLiteral("recordCard"));
+    setObjectName(QStringLiteral("record-card"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* listLabel = new QLabel(QStringLiteral("&Julistajat:"), this);
@@ -415,7 +419,7 @@ bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter
         return false;
     }
     QPrinter printer(def, QPrinter::HighResolution);
-    printer.setDocName(documentName);
+    printer.setDocName(fileNameFor(documentName));
     printer.setFullPage(true);
     if (withDialog && !def.printerName().contains(QStringLiteral("PDF"))) {
         QPrintDialog dialog(&printer, parent);
@@ -436,11 +440,14 @@ bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter
 
 bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records)
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Tallenna PDF-tiedostona"),
-                                                      QStringLiteral("julistajakortit.pdf"),
-                                                      QStringLiteral("PDF-tiedostot (*.pdf)"));
+    const QString dir = QString::fromStdString(doc_.folder().root().string());
+    QString file = chooseFileToSave(this, QStringLiteral("Tallenna PDF-tiedostona"),
+                                    QDir(dir).filePath(QStringLiteral("julistajakortit.pdf")),
+                                    QStringLiteral("PDF-tiedostot (*.pdf)"));
     if (file.isEmpty())
         return false;
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
     std::string error;
     if (!writeCardsPdf(file.toStdString(), doc_, records, options_, error)) {
         prompter_.message(error, CPrompter::Icon::Warning);
