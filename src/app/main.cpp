@@ -3,6 +3,7 @@
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
 #include "app/single_instance.hpp"
+#include "base/version.hpp"
 #include "exchange/ui/export_dialogs.hpp"
 #include "store/folder_lock.hpp"
 #include "store/kelvo_doc.hpp"
@@ -36,6 +37,18 @@ bool haveDisplay()
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer without a display (help2man, a terminal over ssh).
+    {
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        const CStartOptions early = parseStartOptions(raw, {});
+        if (early.showHelp || early.showVersion) {
+            const QString text = early.showHelp ? startHelpText() : startVersionText();
+            std::fputs(text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr,
                      "kelvo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -44,6 +57,10 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvo"));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
+    // The launcher's name: the desktop shows the menu entry's name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("fi.kelvo.Kelvo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("fi.kelvo.Kelvo"), QIcon(QStringLiteral(":/kelvo/icon.svg"))));
     installIconTheme();
     installFinnishTranslations(app);
     installFocusMarks(app);
@@ -60,7 +77,7 @@ int main(int argc, char** argv)
     instance.listen();
 
     const QString folder = resolveDataFolder(opt.dataFolder, QDir::currentPath(), QDir::homePath(),
-                                             qEnvironmentVariable("XDG_DATA_HOME"));
+                                             qEnvironmentVariable("XDG_DATA_HOME"), opt.defaultFolder);
     if (!QFileInfo(folder).isDir()) {
         QMessageBox::critical(nullptr, QStringLiteral("Kelvo"), QStringLiteral("Tietokansiota ei löydy: %1").arg(folder));
         return 1;
