@@ -1,4 +1,5 @@
 #include "reports/ui/form_printing.hpp"
+#include "reports/ui/printer_setup.hpp"
 
 #include "reports/qt/qt_canvas.hpp"
 #include "reports/reports_strings.hpp"
@@ -71,6 +72,7 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
                          const FormRoutine& routine, const QString& title)
 {
     QPrinter printer(QPrinter::HighResolution);
+    useDefaultPrintQueue(printer);
     printer.setDocName(title);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
@@ -90,6 +92,7 @@ bool printFormDirect(CPrompter& prompter, const CKelvoDoc& doc, const CViewState
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
+    usePrintQueue(printer, info);
     printer.setDocName(title);
     printForm(printer, doc, view, fonts, routine);
     return true;

@@ -8,6 +8,7 @@
 #include "reports/qt/qt_canvas.hpp"
 #include "reports/qt/report_printing.hpp"
 #include "reports/report_kinds.hpp"
+#include "reports/ui/printer_setup.hpp"
 #include "reports/reports_strings.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -326,7 +327,7 @@ bool CKelvoView::print(bool direct)
     }
     QPrinter printer(QPrinter::HighResolution);
     if (!def.isNull())
-        printer.setPrinterName(def.printerName());
+        usePrintQueue(printer, def);
     else
         printer.setResolution(300);
     printer.setCollateCopies(true);
@@ -356,7 +357,7 @@ void CKelvoView::preview()
     QPrinter printer(QPrinter::HighResolution);
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (!def.isNull())
-        printer.setPrinterName(def.printerName());
+        usePrintQueue(printer, def);
     else
         printer.setResolution(300);
     QPrintPreviewDialog dlg(&printer, this);
@@ -404,9 +405,7 @@ bool CKelvoView::savePdf(const QString& given)
 void CKelvoView::printSetup()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
-    if (!def.isNull())
-        printer.setPrinterName(def.printerName());
+    useDefaultPrintQueue(printer);
     QPageSetupDialog dlg(&printer, this);
     dlg.exec();
     readPrinterResolution();

@@ -1,4 +1,5 @@
 #include "reports/ui/record_card_dialog.hpp"
+#include "reports/ui/printer_setup.hpp"
 
 #include "base/codec.hpp"
 #include "base/platform.hpp"
@@ -337,6 +338,7 @@ bool CRecordCardDialog::printCards(const std::vector<int>& records, bool withDia
         return false;
     }
     QPrinter printer(def, QPrinter::HighResolution);
+    usePrintQueue(printer, def);
     printer.setDocName(documentName);
     printer.setFullPage(true);
     if (withDialog && !def.printerName().contains(QStringLiteral("PDF"))) {
