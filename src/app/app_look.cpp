@@ -1,6 +1,7 @@
 #include "app/app_look.hpp"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,6 +20,13 @@ bool installFinnishTranslations(QApplication& app)
     }
     QApplication::installTranslator(qt);
     return true;
+}
+
+void installIdentity()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("fi.kelvo.Kelvo"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("fi.kelvo.Kelvo"), QIcon(QStringLiteral(":/kelvo/icon.svg"))));
 }
 
 void installFocusMarks(QApplication& app)

@@ -58,9 +58,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvo"));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    // The launcher's name: the desktop shows the menu entry's name and icon for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral("fi.kelvo.Kelvo"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("fi.kelvo.Kelvo"), QIcon(QStringLiteral(":/kelvo/icon.svg"))));
+    installIdentity();
     installIconTheme();
     installFinnishTranslations(app);
     installFocusMarks(app);
