@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-crosextra-carlito
   xvfb xauth poppler-utils xdg-utils libxml2-utils
   cups printer-driver-cups-pdf
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream help2man
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info help2man
 )
 
 missing=()

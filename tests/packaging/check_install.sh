@@ -10,6 +10,7 @@ version=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+export ASAN_OPTIONS=detect_leaks=0 # a sanitizer build's leak report would spoil --version
 
 DESTDIR=$root cmake --install "$build" --prefix /usr > /dev/null
 usr=$root/usr
