@@ -125,19 +125,20 @@ public:
             return false;
         }
 
+        // The mount is made only inside the namespace, which ends with its last process.
+        const QStringList privateEtc = {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                        QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("mount --bind \"$0\" /etc/cups && exec \"$@\""), etc};
+        // Containers may forbid namespaces or mounts: try the very mount once.
         namespaced_ = qEnvironmentVariableIsEmpty("KELVO_PRINT_TEST_NO_NAMESPACE")
-                      && run(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}).status == 0;
+                      && run(QStringLiteral("unshare"), privateEtc + QStringList{QStringLiteral("true")}).status == 0;
         const QStringList cupsd = {QStringLiteral("cupsd"), QStringLiteral("-f"), QStringLiteral("-c"),
                                    etc + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
                                    etc + QStringLiteral("/cups-files.conf")};
         daemon_ = std::make_unique<QProcess>();
         daemon_->setProcessChannelMode(QProcess::MergedChannels);
         if (namespaced_) {
-            daemon_->start(QStringLiteral("unshare"),
-                           QStringList{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                                       QStringLiteral("sh"), QStringLiteral("-c"),
-                                       QStringLiteral("mount --bind \"$0\" /etc/cups && exec \"$@\""), etc}
-                               + cupsd);
+            daemon_->start(QStringLiteral("unshare"), privateEtc + cupsd);
         } else {
             outDir_ = anonymousFolder();
             madeSpool_ = !QFileInfo::exists(QString::fromLatin1(kCupsPdfSpool));
