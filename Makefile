@@ -5,11 +5,12 @@ FUZZ_SECONDS ?= 60
 DEMO       ?= $(BUILD)/demo-data
 CMAKE_GEN  := -G Ninja
 
-.PHONY: help deps configure build run test asan fuzz bench clean
+.PHONY: help deps configure build run test package asan fuzz bench clean
 
 help:
 	@echo "make run      install missing packages, build, and open Kelvo on a demo data folder"
 	@echo "make test     install missing packages, build and run every test (ctest)"
+	@echo "make package  build the Debian package $(BUILD)/kelvo_VERSION_ARCH.deb and check it with lintian"
 	@echo "make asan     build and run the tests under AddressSanitizer and UBSan (build-asan/)"
 	@echo "make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (default 60)"
 	@echo "make bench    build and run the benchmarks in bench/"
@@ -41,6 +42,12 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+package: build
+	rm -f $(BUILD)/kelvo_*.deb
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/kelvo_*.deb
+	@echo "Install with:  sudo apt-get install ./$$(ls $(BUILD)/kelvo_*.deb)"
 
 asan: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON

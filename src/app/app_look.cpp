@@ -1,6 +1,7 @@
 #include "app/app_look.hpp"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -59,6 +60,13 @@ bool installFinnishTranslations(QApplication& app)
     // Asked first (the last installed is), it answers only for its own few texts.
     QApplication::installTranslator(new CFinnishSupplement(&app));
     return true;
+}
+
+void installIdentity()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("fi.kelvo.Kelvo"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("fi.kelvo.Kelvo"), QIcon(QStringLiteral(":/kelvo/icon.svg"))));
 }
 
 void installFocusMarks(QApplication& app)

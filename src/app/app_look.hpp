@@ -10,6 +10,10 @@ bool installFinnishTranslations(QApplication& app);
 
 // Every focused widget shows its focus, also check boxes and buttons that the platform style
 // marks faintly or not at all.
+// The window icon and the launcher's name (the desktop shows the menu entry's name and icon for
+// the windows).
+void installIdentity();
+
 void installFocusMarks(QApplication& app);
 
 } // namespace kelvo

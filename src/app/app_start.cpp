@@ -1,6 +1,7 @@
 #include "app/app_start.hpp"
 
 #include "base/file_io.hpp"
+#include "base/version.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,8 +28,16 @@ CStartOptions parseStartOptions(const QStringList& args, const QByteArray& envTo
             setToday(args[++i]);
         else if (a.startsWith(QStringLiteral("--today=")))
             setToday(a.mid(8));
+        else if (a == QStringLiteral("--default-folder"))
+            o.defaultFolder = true;
+        else if (a == QStringLiteral("--help") || a == QStringLiteral("-h"))
+            o.showHelp = true;
+        else if (a == QStringLiteral("--version"))
+            o.showVersion = true;
+        else if (a == QStringLiteral("--today"))
+            o.error = QStringLiteral("Valinta --today tarvitsee päivämäärän muodossa VVVV-KK-PP.");
         else if (a.startsWith(QStringLiteral("-")))
-            o.error = QStringLiteral("Tuntematon valinta: %1\nKäyttö: kelvo [TIETOKANSIO | RYHMÄN_KERÄYSTIEDOSTO.t09] [--today VVVV-KK-PP]").arg(a);
+            o.error = QStringLiteral("Tuntematon valinta: %1\nKäyttö: kelvo [VALINNAT] [TIETOKANSIO | RYHMÄN_KERÄYSTIEDOSTO.t09] (kelvo --help)").arg(a);
         else if (o.dataFolder.isEmpty())
             o.dataFolder = a;
         else
@@ -37,12 +46,39 @@ CStartOptions parseStartOptions(const QStringList& args, const QByteArray& envTo
     return o;
 }
 
+QString startHelpText()
+{
+    return QStringLiteral(
+        "Käyttö: kelvo [VALINNAT] [TIETOKANSIO | RYHMÄN_KERÄYSTIEDOSTO.t09]\n"
+        "\n"
+        "Seurakunnan sihteerin ohjelma: julistajarekisteri, kenttäpalvelusraportit ja\n"
+        "seurakunnan raportit.\n"
+        "\n"
+        "Tietokansio on annettu kansio, muuten nykyinen kansio. Kotikansiosta (tai\n"
+        "valinnalla --default-folder) käynnistetty ohjelma käyttää kansiota\n"
+        "$XDG_DATA_HOME/kelvo, tavallisesti ~/.local/share/kelvo.\n"
+        "\n"
+        "Ryhmän keräystiedosto (.t09 tai .t19) avautuu ryhmän valvojan ikkunaan ilman\n"
+        "tietokansiota.\n"
+        "\n"
+        "Valinnat:\n"
+        "  --default-folder     oletustietokansio nykyisestä kansiosta riippumatta\n"
+        "  --today VVVV-KK-PP   tämän päivän päivämäärä (myös ympäristömuuttuja KELVO_TODAY)\n"
+        "  -h, --help           näytä tämä ohje\n"
+        "  --version            näytä ohjelman versio\n");
+}
+
+QString startVersionText()
+{
+    return QStringLiteral("kelvo %1\n").arg(QString::fromUtf8(kVersion));
+}
+
 QString resolveDataFolder(const QString& given, const QString& current, const QString& home,
-                          const QString& xdgDataHome)
+                          const QString& xdgDataHome, bool defaultFolder)
 {
     if (!given.isEmpty())
         return QFileInfo(given).absoluteFilePath();
-    if (QDir(current).canonicalPath() != QDir(home).canonicalPath())
+    if (!defaultFolder && QDir(current).canonicalPath() != QDir(home).canonicalPath())
         return QDir(current).absolutePath();
     const QString base = xdgDataHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".local/share")) : xdgDataHome;
     const QString folder = QDir(base).filePath(QStringLiteral("kelvo"));

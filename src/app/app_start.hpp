@@ -11,16 +11,24 @@ namespace kelvo {
 
 struct CStartOptions {
     QString dataFolder;          // empty: the rule of the current folder
+    bool defaultFolder = false;  // --default-folder: the user's own folder whatever the current one
     std::optional<CDate> today;  // --today or KELVO_TODAY
+    bool showHelp = false;       // --help, -h
+    bool showVersion = false;    // --version
     QString error;               // a usage error to show
 };
 
 CStartOptions parseStartOptions(const QStringList& args, const QByteArray& envToday);
 
-// The data folder: the one given, else the current folder, except that the home folder means
+// What --help and --version print.
+QString startHelpText();
+QString startVersionText();
+
+// The data folder: the one given, else the current folder, except that the home folder (or
+// defaultFolder, as the desktop menu starts the program from wherever its launcher runs) means
 // $XDG_DATA_HOME/kelvo (created).
 QString resolveDataFolder(const QString& given, const QString& current, const QString& home,
-                          const QString& xdgDataHome);
+                          const QString& xdgDataHome, bool defaultFolder = false);
 
 // The desktop's icon theme where it has one, Breeze for what it lacks (and where none is set,
 // as on a bare X server).

@@ -4,6 +4,7 @@
 #include "app/qt_prompter.hpp"
 #include "app/single_instance.hpp"
 #include "base/ui/qt_platform.hpp"
+#include "base/version.hpp"
 #include "exchange/ui/export_dialogs.hpp"
 #include "reporting/overseer_file.hpp"
 #include "reporting/ui/overseer_window.hpp"
@@ -55,6 +56,18 @@ int runOverseer(const CStartOptions& opt)
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer without a display (help2man, a terminal over ssh).
+    {
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        const CStartOptions early = parseStartOptions(raw, {});
+        if (early.showHelp || early.showVersion) {
+            const QString text = early.showHelp ? startHelpText() : startVersionText();
+            std::fputs(text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     if (!haveDisplay()) {
         std::fprintf(stderr,
                      "kelvo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -63,6 +76,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvo"));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
+    installIdentity();
     installIconTheme();
     installFinnishTranslations(app);
     installFocusMarks(app);
@@ -82,7 +97,7 @@ int main(int argc, char** argv)
     instance.listen();
 
     const QString folder = resolveDataFolder(opt.dataFolder, QDir::currentPath(), QDir::homePath(),
-                                             qEnvironmentVariable("XDG_DATA_HOME"));
+                                             qEnvironmentVariable("XDG_DATA_HOME"), opt.defaultFolder);
     if (!QFileInfo(folder).isDir()) {
         QMessageBox::critical(nullptr, QStringLiteral("Kelvo"), QStringLiteral("Tietokansiota ei löydy: %1").arg(folder));
         return 1;

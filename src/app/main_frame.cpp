@@ -8,6 +8,7 @@
 #include "backup/ui/backup_commands.hpp"
 #include "base/codec.hpp"
 #include "base/strings.hpp"
+#include "base/version.hpp"
 #include "exchange/ui/export_dialogs.hpp"
 #include "exchange/ui/xml_dialogs.hpp"
 #include "people/ui/people_commands.hpp"
@@ -421,14 +422,16 @@ void CMainFrame::about()
 QMessageBox* CMainFrame::makeAboutBox(QWidget* parent, const QString& folder)
 {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tietoja Kelvosta"),
-                    QStringLiteral("<h3>Kelvo</h3>"
+                    QStringLiteral("<h3>Kelvo %2</h3>"
                                    "<p>Seurakunnan sihteerin ohjelma: julistajarekisteri, kuukausittaiset "
                                    "kenttäpalvelusraportit, raportti haaratoimistolle, kokousten "
                                    "läsnäolijamäärät, luettelot, arkistot ja varmuuskopiot.</p>"
                                    "<p><b>Tietokansio:</b><br>%1</p>")
-                        .arg(folder.toHtmlEscaped()),
+                        .arg(folder.toHtmlEscaped(), QString::fromUtf8(kVersion)),
                     QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("about"));
+    if (!QApplication::windowIcon().isNull())
+        box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     return box;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/cli.hpp"
 
 #include "base/platform.hpp"
+#include "base/version.hpp"
 #include "cli/cli_prompter.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_dump.hpp"
@@ -82,6 +83,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CLI::App app{"kelvo-cli: inspect and automate Kelvo data folders. JSON on standard output."};
     app.name("kelvo-cli");
+    app.set_version_flag("--version", std::string("kelvo-cli ") + kVersion, "Print the version and exit");
     app.require_subcommand(1);
     Options opt;
     if (const char* env = std::getenv("KELVO_TODAY"))

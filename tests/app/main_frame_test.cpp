@@ -1,3 +1,4 @@
+#include "app/app_start.hpp"
 #include "app/app_test_support.hpp"
 #include "app/main_menu_panel.hpp"
 #include "app/single_instance.hpp"
@@ -5,6 +6,8 @@
 #include "reports/ui/kelvo_view.hpp"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -191,6 +194,70 @@ private slots:
         QVERIFY(spy.wait(2000));
         QVERIFY(!f.frame->isMinimized());
         QVERIFY(f.frame->isVisible());
+    }
+
+    void startOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("defaultFolder");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        QTest::addColumn<QString>("error"); // the start of the usage error, or empty
+        const QString none;
+        QTest::newRow("nothing") << QStringList{} << none << false << false << false << none;
+        QTest::newRow("folder") << QStringList{QStringLiteral("/d")} << QStringLiteral("/d") << false << false << false
+                                << none;
+        // The menu entry: Exec=kelvo --default-folder %f, with or without a folder dropped on it.
+        QTest::newRow("menu") << QStringList{QStringLiteral("--default-folder")} << none << true << false << false
+                              << none;
+        QTest::newRow("menu with folder") << QStringList{QStringLiteral("--default-folder"), QStringLiteral("/d")}
+                                          << QStringLiteral("/d") << true << false << false << none;
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << none << false << true << false << none;
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << none << false << true << false << none;
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << none << false << false << true << none;
+        QTest::newRow("today without date") << QStringList{QStringLiteral("--today")} << none << false << false
+                                            << false << QStringLiteral("Valinta --today tarvitsee");
+        QTest::newRow("unknown") << QStringList{QStringLiteral("--print")} << none << false << false << false
+                                 << QStringLiteral("Tuntematon valinta: --print");
+        QTest::newRow("two folders") << QStringList{QStringLiteral("/a"), QStringLiteral("/b")} << QStringLiteral("/a")
+                                     << false << false << false << QStringLiteral("Vain yksi tietokansio");
+    }
+
+    void startOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, folder);
+        QFETCH(bool, defaultFolder);
+        QFETCH(bool, help);
+        QFETCH(bool, version);
+        QFETCH(QString, error);
+        const CStartOptions o = parseStartOptions(QStringList{QStringLiteral("kelvo")} + args, {});
+        QCOMPARE(o.dataFolder, folder);
+        QCOMPARE(o.defaultFolder, defaultFolder);
+        QCOMPARE(o.showHelp, help);
+        QCOMPARE(o.showVersion, version);
+        QVERIFY2(error.isEmpty() ? o.error.isEmpty() : o.error.startsWith(error), qPrintable(o.error));
+    }
+
+    // The home folder, and --default-folder from anywhere, mean $XDG_DATA_HOME/kelvo; a folder
+    // given or another current folder is used as it is.
+    void dataFolderRule()
+    {
+        test::CTempFolder t;
+        const QString home = QString::fromStdString((t.path() / "home").string());
+        const QString xdg = QString::fromStdString((t.path() / "xdg").string());
+        const QString other = QString::fromStdString((t.path() / "work").string());
+        QDir().mkpath(home);
+        QDir().mkpath(other);
+        QCOMPARE(resolveDataFolder({}, home, home, {}), home + QStringLiteral("/.local/share/kelvo"));
+        QCOMPARE(resolveDataFolder({}, home, home, xdg), xdg + QStringLiteral("/kelvo"));
+        QCOMPARE(resolveDataFolder({}, other, home, xdg), other);
+        QCOMPARE(resolveDataFolder({}, QStringLiteral("/"), home, xdg, true), xdg + QStringLiteral("/kelvo"));
+        QCOMPARE(resolveDataFolder(other, QStringLiteral("/"), home, xdg, true), other);
+        QVERIFY(QFileInfo(xdg + QStringLiteral("/kelvo")).isDir());
+        QCOMPARE(QFile::permissions(xdg + QStringLiteral("/kelvo")) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions{});
     }
 };
 

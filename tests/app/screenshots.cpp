@@ -20,6 +20,7 @@ int main(int argc, char** argv)
         return 1;
     installIconTheme();
     installFinnishTranslations(app);
+    installIdentity();
     installFocusMarks(app);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);

@@ -1,4 +1,5 @@
 #include "reports/ui/form_printing.hpp"
+#include "reports/ui/printer_setup.hpp"
 
 #include "base/ui/file_dialogs.hpp"
 #include "reports/qt/qt_canvas.hpp"
@@ -72,7 +73,7 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
                          const FormRoutine& routine, const QString& title)
 {
     QPrinter printer(QPrinter::HighResolution);
-    // The print dialog proposes the document's name for a PDF file.
+    useDefaultPrintQueue(printer);
     printer.setDocName(fileNameFor(title));
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
@@ -92,6 +93,7 @@ bool printFormDirect(CPrompter& prompter, const CKelvoDoc& doc, const CViewState
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
+    usePrintQueue(printer, info);
     printer.setDocName(fileNameFor(title));
     printForm(printer, doc, view, fonts, routine);
     return true;

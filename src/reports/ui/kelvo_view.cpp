@@ -9,6 +9,7 @@
 #include "reports/qt/qt_canvas.hpp"
 #include "reports/qt/report_printing.hpp"
 #include "reports/report_kinds.hpp"
+#include "reports/ui/printer_setup.hpp"
 #include "reports/reports_strings.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -334,7 +335,7 @@ bool CKelvoView::print(bool direct)
     }
     QPrinter printer(QPrinter::HighResolution);
     if (!def.isNull())
-        printer.setPrinterName(def.printerName());
+        usePrintQueue(printer, def);
     else
         printer.setResolution(300);
     printer.setCollateCopies(true);
@@ -364,7 +365,7 @@ void CKelvoView::preview()
     QPrinter printer(QPrinter::HighResolution);
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (!def.isNull())
-        printer.setPrinterName(def.printerName());
+        usePrintQueue(printer, def);
     else
         printer.setResolution(300);
     printer.setDocName(fileNameFor(reportTitle()));
@@ -411,9 +412,7 @@ bool CKelvoView::savePdf(const QString& given)
 void CKelvoView::printSetup()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
-    if (!def.isNull())
-        printer.setPrinterName(def.printerName());
+    useDefaultPrintQueue(printer);
     QPageSetupDialog dlg(&printer, this);
     dlg.exec();
     readPrinterResolution();

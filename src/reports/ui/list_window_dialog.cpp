@@ -1,4 +1,5 @@
 #include "reports/ui/list_window_dialog.hpp"
+#include "reports/ui/printer_setup.hpp"
 
 #include "base/file_names.hpp"
 #include "base/platform.hpp"
@@ -39,8 +40,10 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 QPrinter& listPrinter()
 {
     static std::unique_ptr<QPrinter> printer;
-    if (!printer)
+    if (!printer) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        useDefaultPrintQueue(*printer);
+    }
     return *printer;
 }
 

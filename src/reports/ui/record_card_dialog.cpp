@@ -1,4 +1,5 @@
 #include "reports/ui/record_card_dialog.hpp"
+#include "reports/ui/printer_setup.hpp"
 
 #include "base/codec.hpp"
 #include "base/platform.hpp"
@@ -419,6 +420,7 @@ bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter
         return false;
     }
     QPrinter printer(def, QPrinter::HighResolution);
+    usePrintQueue(printer, def);
     printer.setDocName(fileNameFor(documentName));
     printer.setFullPage(true);
     if (withDialog && !def.printerName().contains(QStringLiteral("PDF"))) {
