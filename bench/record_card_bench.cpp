@@ -59,7 +59,7 @@ void BM_RecordCardsPdf(benchmark::State& state)
     const fs::path file = data().root() / "cards.pdf";
     for (auto _ : state) {
         std::string error;
-        if (!writeCardsPdf(file, *data().doc(), records, {}, error)) {
+        if (writeCardsPdf(file, *data().doc(), records, {}, "Pub Records", error) != OutputResult::Done) {
             state.SkipWithError(error.c_str());
             break;
         }

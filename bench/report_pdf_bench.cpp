@@ -65,7 +65,7 @@ void BM_CongregationReportPdf(benchmark::State& state)
     int pages = 0;
     for (auto _ : state) {
         std::string error;
-        if (!writeReportPdf(file, doc, viewFor(static_cast<int>(state.range(0))), fonts.fonts(), error, &pages)) {
+        if (writeReportPdf(file, doc, viewFor(static_cast<int>(state.range(0))), fonts.fonts(), error, &pages) != OutputResult::Done) {
             state.SkipWithError(error.c_str());
             break;
         }

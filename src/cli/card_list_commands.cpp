@@ -1,5 +1,6 @@
-// kelvo-cli: card — one publisher record card laid out at 300 x 300 dpi as its display list
-// (--pdf also writes it through the QPainter canvas); list — the list window's selections.
+// kelvo-cli: card — one publisher record card laid out for a PDF page at 300 x 300 dpi with the
+// real fonts, printed as its display list (--pdf writes that display list); list — the list
+// window's selections.
 #include "cli/commands.hpp"
 
 #include "base/codec.hpp"
@@ -49,9 +50,7 @@ int runCard(CCommandContext& ctx, const CCardCliOptions& o)
     options.previousYear = o.previous;
     options.tallPaper = o.paper == "a4";
     constexpr int kDpi = 300;
-    CRecordingCanvas canvas(kDpi, kDpi, 96, 96, false);
-    canvas.setPageLength(options.tallPaper ? kDpi * 12 : kDpi * 11);
-    drawRecordCard(canvas, ctx.doc, record, options);
+    const CLaidOutReport card = layoutCardsForPdf(ctx.doc, {record}, options);
 
     Json out;
     out["id"] = o.id;
@@ -83,12 +82,13 @@ int runCard(CCommandContext& ctx, const CCardCliOptions& o)
     out["dpi"] = Json::array({kDpi, kDpi});
     if (!o.pdf.empty()) {
         std::string error;
-        if (!writeCardsPdf(o.pdf, ctx.doc, {record}, options, error))
+        if (writeLaidOutPdf(o.pdf, card, options.tallPaper, out["name"].get<std::string>(), error) !=
+            OutputResult::Done)
             return fail(ctx, error);
         out["pdf"] = o.pdf;
     }
     Json items = Json::array();
-    for (const CDrawnItem& it : canvas.items())
+    for (const CDrawnItem& it : card.list->items())
         items.push_back(drawnItemJson(it));
     out["items"] = std::move(items);
     printJson(ctx.out, out);

@@ -1,6 +1,6 @@
-// kelvo-cli: report KIND — a report laid out for the printer at 300 x 300 dpi (the no-printer
-// resolution) on the recording canvas, printed as its display list; --pdf also writes the PDF
-// through the QPainter canvas.
+// kelvo-cli: report KIND — a report laid out once for a PDF page at 300 x 300 dpi (the no-printer
+// resolution) with the real fonts, printed as its display list; --pdf writes that same display
+// list as the PDF, so the pages printed are the PDF's.
 #include "cli/commands.hpp"
 
 #include "reports/qt/report_printing.hpp"
@@ -97,24 +97,21 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
     CReportFontSettings fonts;
     fonts.load(ctx.doc.profile(), ctx.doc.settings().language, true);
 
-    CRecordingCanvas canvas(kDpi, kDpi, view.screenDpiX, view.screenDpiY, false);
-    CReportContext rc(ctx.doc, canvas, view, fonts.fonts());
-    canvas.setPageLength(rc.pageLengthUnits());
-    drawReport(rc);
+    const CLaidOutReport report = layoutReportForPdf(ctx.doc, view, fonts.fonts());
 
     Json out;
     out["kind"] = o.kind;
     out["title"] = kind->title;
-    out["pages"] = view.pageCount;
-    out["page_length"] = rc.pageLengthUnits();
+    out["pages"] = report.pages;
+    out["page_length"] = report.list->pageLength();
     out["dpi"] = Json::array({kDpi, kDpi});
     if (!o.pdf.empty()) {
-        if (!writeReportPdf(o.pdf, ctx.doc, view, fonts.fonts(), error))
+        if (writeLaidOutPdf(o.pdf, report, view.a4, reportTitle(view), error) != OutputResult::Done)
             return usage(ctx, error);
         out["pdf"] = o.pdf;
     }
     Json items = Json::array();
-    for (const CDrawnItem& it : canvas.items())
+    for (const CDrawnItem& it : report.list->items())
         items.push_back(drawnItemJson(it));
     out["items"] = std::move(items);
     printJson(ctx.out, out);

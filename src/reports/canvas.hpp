@@ -57,6 +57,8 @@ struct CCheckBoxGeometry {
     int tx[3], ty[3];  // tick points
 };
 CCheckBoxGeometry checkBoxGeometry(int dpiX, int dpiY, int x, int y, int n);
+// The same for a square of the given width and height (a recorded box's size).
+CCheckBoxGeometry checkBoxGeometrySized(int dpiX, int dpiY, int x, int y, int width, int height);
 
 class CCanvas {
 public:

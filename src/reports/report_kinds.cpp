@@ -90,6 +90,14 @@ const CReportKind* findReportKind(int kind)
     return it == kKinds.end() ? nullptr : &*it;
 }
 
+std::string reportTitle(const CViewState& view)
+{
+    if (view.kind == 2)
+        return "KPR #" + std::to_string(view.group);
+    const CReportKind* k = findReportKind(view.kind);
+    return k ? k->title : "";
+}
+
 void drawReport(CReportContext& ctx)
 {
     const CReportKind* k = findReportKind(ctx.view.kind);

@@ -26,6 +26,9 @@ std::span<const CReportKind> reportKinds();
 // nullptr for an unknown kind.
 const CReportKind* findReportKind(int kind);
 
+// The title of the report a view shows: the kind's title, "KPR #n" for the group breakdown.
+std::string reportTitle(const CViewState& view);
+
 // Draws the report of ctx.view.kind (an unknown kind draws the not-available page).
 void drawReport(CReportContext& ctx);
 

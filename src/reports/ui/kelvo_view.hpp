@@ -3,6 +3,7 @@
 // page engine on a scrolling page canvas. Printing, preview, PDF, the printer set-up and the
 // report fonts live here.
 #include "reports/page_engine.hpp"
+#include "reports/qt/report_printing.hpp"
 #include "reports/report_fonts.hpp"
 
 #include <QStackedWidget>
@@ -66,8 +67,11 @@ public:
     bool previewShown() const { return preview_; }
     void setPreviewShown(bool on) { preview_ = on; }
 
-    // The pure paint of the page canvas (the report widget calls it).
-    void paintReport(QPainter& painter, const QRect& exposed, int dpiX, int dpiY);
+    // Paints the exposed part of the page canvas from the screen's display list (the report
+    // widget calls it): only the items of the pages in view that reach into the exposed rows.
+    void paintReport(QPainter& painter, const QRect& exposed);
+    // The report as laid out for the screen.
+    const CLaidOutReport& screenLayout() const { return screen_; }
 
 signals:
     void modeChanged(int mode);
@@ -81,7 +85,7 @@ protected:
 private:
     void refreshScrollSizes();
     void relayout();
-    bool runJob(QPrinter& printer, bool allPages);
+    bool runJob(QPrinter& printer, bool allPages, bool preview);
     void message(const QString& text, bool error);
 
     CKelvoDoc* doc_ = nullptr;
@@ -90,6 +94,7 @@ private:
     CReportFontSettings fonts_;
     QScrollArea* scroll_ = nullptr;
     CReportPage* page_ = nullptr;
+    CLaidOutReport screen_;
     QString lastPrinter_;
     bool preview_ = false;
 };

@@ -1,19 +1,21 @@
 #include "reports/ui/record_card_dialog.hpp"
 
 #include "base/codec.hpp"
+#include "base/format.hpp"
 #include "base/platform.hpp"
 #include "reporting/ui/history_dialog.hpp"
 #include "reports/lookback.hpp"
 #include "reports/page_engine.hpp"
 #include "reports/qt/card_printing.hpp"
-#include "reports/qt/qt_canvas.hpp"
+#include "reports/qt/page_painter.hpp"
 #include "reports/reports_strings.hpp"
+#include "reports/ui/output_progress.hpp"
 #include "reports/ui/report_settings_dialogs.hpp"
 #include "store/group_rules.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QCheckBox>
-#include <algorithm>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -27,6 +29,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kelvo {
 
@@ -158,25 +162,30 @@ CCardPreview::CCardPreview(const CKelvoDoc& doc, QWidget* parent) : QWidget(pare
     setPalette(pal);
 }
 
+namespace {
+// The preview lays the card out for a 96-dpi sheet of 8.5 x 11 inches.
+constexpr int kPreviewDpi = 96;
+} // namespace
+
 void CCardPreview::showCard(int record, const CCardOptions& options)
 {
     record_ = record;
     options_ = options;
+    card_ = record > 0 ? layoutCards(this, kPreviewDpi, kPreviewDpi, doc_, {record}, options, kPreviewDpi * 11,
+                                     kPreviewDpi * 17 / 2)
+                       : CLaidOutReport{};
     update();
 }
 
 void CCardPreview::paintEvent(QPaintEvent*)
 {
-    if (record_ <= 0)
+    if (record_ <= 0 || !card_.list)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Lay the card out for a 96-dpi sheet of 8.5 x 11 inches and scale it into the widget.
-    constexpr int kDpi = 96;
-    const double scale = std::min(width() / (8.5 * kDpi), height() / (11.0 * kDpi));
+    const double scale = std::min(width() / (8.5 * kPreviewDpi), height() / (11.0 * kPreviewDpi));
     painter.scale(scale, scale);
-    CQtCanvas canvas(&painter, this, kDpi, kDpi, kDpi, kDpi, false);
-    drawRecordCard(canvas, doc_, record_, options_);
+    CPagePainter(*card_.list, card_.pageWidth).paint(painter, 0);
 }
 
 // --- The dialog ---
@@ -270,7 +279,7 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    options_.tallPaper = !def.isNull() && def.defaultPageSize().id() == QPageSize::A4;
+    options_.tallPaper = pdfPaperIsA4();
     fillList();
     refresh();
     list_->setFocus();
@@ -344,30 +353,43 @@ bool CRecordCardDialog::printCards(const std::vector<int>& records, bool withDia
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    CCardOptions o = options_;
-    o.tallPaper = printer.pageLayout().pageSize().id() == QPageSize::A4;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
-        return false;
-    }
-    paintCards(painter, &printer, printer.resolution(), printer.resolution(), doc_, records, o);
-    painter.end();
-    return true;
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+    COutputProgress progress(this, toPdf ? txt::kPdfTitle : txt::kPrintingTitle,
+                             toPdf ? txt::kWritingPdfPages : txt::kPrintingPages);
+    std::string error;
+    const OutputResult result = kelvo::printCards(printer, doc_, records, options_, error, progress.callback());
+    if (result == OutputResult::Failed)
+        prompter_.message(error, CPrompter::Icon::Error);
+    return result == OutputResult::Done;
 }
 
-bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records)
+bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records, const QString& given)
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Tallenna PDF-tiedostona"),
-                                                      QStringLiteral("julistajakortit.pdf"),
-                                                      QStringLiteral("PDF-tiedostot (*.pdf)"));
-    if (file.isEmpty())
-        return false;
+    QString file = given;
+    if (file.isEmpty()) {
+        const QString dir = QString::fromStdString(doc_.folder().root().string());
+        file = QFileDialog::getSaveFileName(this, QStringLiteral("Tallenna PDF-tiedostona"),
+                                            QDir(dir).filePath(QStringLiteral("julistajakortit.pdf")),
+                                            QStringLiteral("PDF-tiedostot (*.pdf)"));
+        if (file.isEmpty())
+            return false;
+        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            file += QStringLiteral(".pdf");
+    }
+    // The paper of every report PDF.
+    CCardOptions options = options_;
+    options.tallPaper = pdfPaperIsA4();
+    COutputProgress progress(this, txt::kPdfTitle, txt::kWritingPdfPages);
     std::string error;
-    if (!writeCardsPdf(file.toStdString(), doc_, records, options_, error)) {
-        prompter_.message(error, CPrompter::Icon::Warning);
+    const OutputResult result =
+        writeCardsPdf(file.toStdString(), doc_, records, options, "Pub Records", error, progress.callback());
+    if (result == OutputResult::Stopped)
+        return false;
+    if (result == OutputResult::Failed) {
+        prompter_.message(error, CPrompter::Icon::Error);
         return false;
     }
+    prompter_.message(formatText(txt::kCardsPdfSaved, {file.toStdString()}));
     return true;
 }
 
