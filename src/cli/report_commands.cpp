@@ -106,7 +106,7 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
     out["page_length"] = report.list->pageLength();
     out["dpi"] = Json::array({kDpi, kDpi});
     if (!o.pdf.empty()) {
-        if (writeLaidOutPdf(o.pdf, report, view.a4, reportTitle(view), error) != OutputResult::Done)
+        if (writeLaidOutPdf(o.pdf, report, view.a4, documentTitle(view), error) != OutputResult::Done)
             return usage(ctx, error);
         out["pdf"] = o.pdf;
     }

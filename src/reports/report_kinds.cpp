@@ -98,6 +98,16 @@ std::string reportTitle(const CViewState& view)
     return k ? k->title : "";
 }
 
+std::string documentTitle(const CViewState& view)
+{
+    const CReportKind* k = findReportKind(view.kind);
+    if (!k)
+        return "";
+    if (k->needsGroup && view.group > 0)
+        return std::string(k->title) + " - KPR #" + std::to_string(view.group);
+    return k->title;
+}
+
 void drawReport(CReportContext& ctx)
 {
     const CReportKind* k = findReportKind(ctx.view.kind);

@@ -144,7 +144,7 @@ OutputResult writeReportPdf(const std::filesystem::path& file, const CKelvoDoc& 
     CViewState view = viewIn;
     view.setPaperA4(viewIn.a4);
     const CLaidOutReport report = layoutReportForPdf(doc, view, fonts);
-    const OutputResult result = writeLaidOutPdf(file, report, view.a4, reportTitle(view), error, progress);
+    const OutputResult result = writeLaidOutPdf(file, report, view.a4, documentTitle(view), error, progress);
     if (result == OutputResult::Done && pages)
         *pages = report.pages;
     return result;
@@ -192,7 +192,7 @@ OutputResult printReport(QPrinter& printer, const CKelvoDoc& doc, CViewState& vi
 {
     printer.setFullPage(true);
     if (printer.docName().isEmpty())
-        printer.setDocName(q(reportTitle(view)));
+        printer.setDocName(q(documentTitle(view)));
     printer.setCreator(QStringLiteral("Kelvo"));
     view.setPaperA4(printer.pageLayout().pageSize().id() == QPageSize::A4);
     const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;

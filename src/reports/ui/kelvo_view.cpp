@@ -97,6 +97,7 @@ void CKelvoView::attach(CKelvoDoc* doc, CPrompter* prompter)
 
 void CKelvoView::readPrinterResolution()
 {
+    screenA4_ = pdfPaperIsA4();
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (def.isNull()) {
         state_.printerDpiX = 300;
@@ -220,18 +221,25 @@ void CKelvoView::showMainMenu()
 
 void CKelvoView::relayout()
 {
-    // Laid out once for the screen; painting and the page count come from this display list.
-    if (doc_)
+    // Laid out once for the screen; painting and the page count come from this display list. The
+    // screen shows the pages of the paper the report will be printed on, so that its page count
+    // is the printout's.
+    if (doc_) {
+        state_.setPaperA4(screenA4_);
         screen_ = layoutReport(page_, state_.screenDpiX, state_.screenDpiY, true, *doc_, state_, fonts_.fonts());
-    else
+        state_.setPaperA4(false);
+    } else {
         screen_ = CLaidOutReport{};
+    }
     refreshScrollSizes();
     page_->update();
 }
 
 void CKelvoView::refreshScrollSizes()
 {
-    const CScrollSizes s = scrollSizes(state_);
+    CViewState screen = state_;
+    screen.setPaperA4(screenA4_);
+    const CScrollSizes s = scrollSizes(screen);
     page_->setFixedSize(std::max(s.width, 1), std::max(s.height, 1));
     QScrollBar* v = scroll_->verticalScrollBar();
     QScrollBar* h = scroll_->horizontalScrollBar();
@@ -309,7 +317,7 @@ bool CKelvoView::print(bool direct)
     else
         printer.setResolution(300);
     printer.setCollateCopies(true);
-    printer.setDocName(reportTitle());
+    printer.setDocName(q(documentTitle(state_)));
     if (!noDialog) {
         QPrintDialog dlg(&printer, this);
         dlg.setWindowTitle(QStringLiteral("Tulosta"));
@@ -349,7 +357,7 @@ bool CKelvoView::savePdf(const QString& given)
     QString path = given;
     if (path.isEmpty()) {
         const QString dir = QString::fromStdString(doc_->folder().root().string());
-        QString name = reportTitle();
+        QString name = q(documentTitle(state_));
         name.replace(QLatin1Char('/'), QLatin1Char('-'));
         path = QFileDialog::getSaveFileName(this, q(txt::kSavePdf).remove(QStringLiteral("...")),
                                             QDir(dir).filePath(name + QStringLiteral(".pdf")),

@@ -59,8 +59,10 @@ public:
     // Writes the report fonts back into the profile file kelvo.ini of the data folder (at exit).
     bool writeFonts();
 
-    // The printer resolution of the default printer, 300 x 300 without one.
+    // The printer resolution of the default printer, 300 x 300 without one, and the paper the
+    // screen shows (the default printer's, else the locale's).
     void readPrinterResolution();
+    bool screenPaperA4() const { return screenA4_; }
     // The window title of the current report ("KPR #n" for the group breakdown).
     QString reportTitle() const;
 
@@ -95,6 +97,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     CReportPage* page_ = nullptr;
     CLaidOutReport screen_;
+    bool screenA4_ = false;
     QString lastPrinter_;
     bool preview_ = false;
 };
