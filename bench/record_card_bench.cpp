@@ -58,28 +58,21 @@ void BM_RecordCardsPdf(benchmark::State& state)
     }
     const std::vector<int> records = activePublishers();
     const fs::path file = data().root() / "cards.pdf";
-    std::vector<double> times;
+    std::vector<bench::CTimes> times;
     for (auto _ : state) {
         std::string error;
-        const auto start = std::chrono::steady_clock::now();
+        const bench::CStopwatch watch;
         if (writeCardsPdf(file, *data().doc(), records, {}, "Pub Records", error) != OutputResult::Done) {
             state.SkipWithError(error.c_str());
             return;
         }
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(watch.elapsed());
     }
     const CLaidOutReport cards = layoutCardsForPdf(*data().doc(), records, {});
     const bench::CFloor floor = bench::replayFloor(*cards.list, cards.pages, false, 3);
     std::error_code ec;
     const double bytes = static_cast<double>(fs::file_size(file, ec));
-    const double ms = bench::median(times) * 1000;
-    state.counters["pages"] = cards.pages;
-    state.counters["ms"] = ms;
-    state.counters["floor_ms"] = floor.seconds * 1000;
-    state.counters["x_floor"] = floor.seconds > 0 ? ms / (floor.seconds * 1000) : 0;
-    state.counters["bytes"] = bytes;
-    state.counters["floor_bytes"] = static_cast<double>(floor.bytes);
-    state.counters["x_bytes"] = floor.bytes > 0 ? bytes / static_cast<double>(floor.bytes) : 0;
+    bench::setFloorCounters(state, bench::median(times), bytes, floor, cards.pages);
 }
 BENCHMARK(BM_RecordCardsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -14,18 +14,45 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <vector>
 
 namespace kelvo::bench {
 
+// Wall-clock and process CPU seconds: on a machine shared with other work the wall clock
+// measures the neighbours too, so the ratios are given for both.
+struct CTimes {
+    double wall = 0, cpu = 0;
+};
+
+inline double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class CStopwatch {
+public:
+    CStopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(cpuSeconds()) {}
+    CTimes elapsed() const
+    {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count(), cpuSeconds() - cpu_};
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
+};
+
 struct CFloor {
-    double seconds = 0;
+    CTimes times;
     size_t bytes = 0;
 };
 
 inline CFloor replayOnce(const CRecordingCanvas& list, int pages, bool a4)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const CStopwatch watch;
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -58,33 +85,32 @@ inline CFloor replayOnce(const CRecordingCanvas& list, int pages, bool a4)
                     p.drawLine(it->x, it->y, it->x2, it->y2);
                     break;
                 case CDrawnItem::Type::Rect:
-                case CDrawnItem::Type::Box:
                     p.setPen(QPen(Qt::black, std::max(it->pen, 1)));
-                    p.drawRect(QRect(QPoint(std::min(it->x, it->x2), std::min(it->y, it->y2)),
-                                     QPoint(std::max(it->x, it->x2), std::max(it->y, it->y2))));
+                    p.drawRect(QRect(QPoint(it->x, it->y), QPoint(it->x2, it->y2)));
                     break;
+                case CDrawnItem::Type::Box: {
+                    const CCheckBoxGeometry g =
+                        checkBoxGeometrySized(list.dpiX(), list.dpiY(), it->x, it->y, it->x - it->x2, it->y - it->y2);
+                    p.setPen(QPen(Qt::black, g.framePen));
+                    p.drawRect(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+                    if (it->ticked) {
+                        QPen tick(Qt::black, g.tickPen);
+                        tick.setCapStyle(Qt::RoundCap);
+                        tick.setJoinStyle(Qt::RoundJoin);
+                        p.setPen(tick);
+                        const QPoint pts[3] = {{g.tx[0], g.ty[0]}, {g.tx[1], g.ty[1]}, {g.tx[2], g.ty[2]}};
+                        p.drawPolyline(pts, 3);
+                    }
+                    break;
+                }
                 }
             }
         }
         p.end();
     }
     CFloor f;
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.times = watch.elapsed();
     f.bytes = static_cast<size_t>(bytes.size());
-    return f;
-}
-
-// The median of `runs` replays (bytes are the same every time).
-inline CFloor replayFloor(const CRecordingCanvas& list, int pages, bool a4, int runs = 5)
-{
-    std::vector<double> times;
-    CFloor f;
-    for (int k = 0; k < runs; ++k) {
-        f = replayOnce(list, pages, a4);
-        times.push_back(f.seconds);
-    }
-    std::sort(times.begin(), times.end());
-    f.seconds = times[times.size() / 2];
     return f;
 }
 
@@ -94,6 +120,47 @@ inline double median(std::vector<double> v)
         return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The medians of wall and CPU times.
+inline CTimes median(const std::vector<CTimes>& runs)
+{
+    std::vector<double> wall, cpu;
+    for (const CTimes& t : runs) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    return {median(wall), median(cpu)};
+}
+
+// The medians of `runs` replays (bytes are the same every time).
+inline CFloor replayFloor(const CRecordingCanvas& list, int pages, bool a4, int runs = 5)
+{
+    std::vector<CTimes> times;
+    CFloor f;
+    for (int k = 0; k < runs; ++k) {
+        f = replayOnce(list, pages, a4);
+        times.push_back(f.times);
+    }
+    f.times = median(times);
+    return f;
+}
+
+// The counters of an output against its floor: ms and cpu_ms (medians), the floor's, their
+// ratios x_floor (CPU) and x_floor_wall, and the bytes against the floor's (x_bytes).
+template <typename State>
+void setFloorCounters(State& state, const CTimes& output, double bytes, const CFloor& floor, int pages)
+{
+    state.counters["pages"] = pages;
+    state.counters["ms"] = output.wall * 1000;
+    state.counters["cpu_ms"] = output.cpu * 1000;
+    state.counters["floor_ms"] = floor.times.wall * 1000;
+    state.counters["floor_cpu_ms"] = floor.times.cpu * 1000;
+    state.counters["x_floor"] = floor.times.cpu > 0 ? output.cpu / floor.times.cpu : 0;
+    state.counters["x_floor_wall"] = floor.times.wall > 0 ? output.wall / floor.times.wall : 0;
+    state.counters["bytes"] = bytes;
+    state.counters["floor_bytes"] = static_cast<double>(floor.bytes);
+    state.counters["x_bytes"] = floor.bytes > 0 ? bytes / static_cast<double>(floor.bytes) : 0;
 }
 
 } // namespace kelvo::bench

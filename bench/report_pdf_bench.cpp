@@ -1,7 +1,8 @@
-// Every report kind of the large demo data set (1509 persons) as a PDF file, against the replay
-// floor of its own display list measured in the same run: counters ms (median of the runs),
-// floor_ms, x_floor (time over the floor), bytes, floor_bytes, x_bytes and pages. The layout
-// alone (with the PDF writer's fonts) is measured too.
+// Every report kind of the large demo data set (1509 persons) as a PDF file (layout, painting and
+// the durable write), against the replay floor of its own display list measured in the same run
+// (replay_floor.hpp): the counters give the medians in wall and CPU time, their ratios to the
+// floor (x_floor in CPU time, x_floor_wall) and the bytes against the floor's (x_bytes). The
+// layout alone (with the PDF writer's fonts) is measured too.
 #include "bench_data.hpp"
 #include "replay_floor.hpp"
 
@@ -64,30 +65,23 @@ void BM_ReportPdf(benchmark::State& state)
     const CKelvoDoc& doc = *data().doc();
     const int kind = static_cast<int>(state.range(0));
     const auto file = data().root() / ("report-" + std::to_string(kind) + ".pdf");
-    std::vector<double> times;
+    std::vector<bench::CTimes> times;
     int pages = 0;
     for (auto _ : state) {
         std::string error;
-        const auto start = std::chrono::steady_clock::now();
+        const bench::CStopwatch watch;
         if (writeReportPdf(file, doc, viewFor(kind), fonts(), error, &pages) != OutputResult::Done) {
             state.SkipWithError(error.c_str());
             return;
         }
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(watch.elapsed());
     }
     CViewState view = viewFor(kind);
     const CLaidOutReport report = layoutReportForPdf(doc, view, fonts());
     const bench::CFloor floor = bench::replayFloor(*report.list, report.pages, false);
     std::error_code ec;
     const double bytes = static_cast<double>(std::filesystem::file_size(file, ec));
-    const double ms = bench::median(times) * 1000;
-    state.counters["pages"] = pages;
-    state.counters["ms"] = ms;
-    state.counters["floor_ms"] = floor.seconds * 1000;
-    state.counters["x_floor"] = floor.seconds > 0 ? ms / (floor.seconds * 1000) : 0;
-    state.counters["bytes"] = bytes;
-    state.counters["floor_bytes"] = static_cast<double>(floor.bytes);
-    state.counters["x_bytes"] = floor.bytes > 0 ? bytes / static_cast<double>(floor.bytes) : 0;
+    bench::setFloorCounters(state, bench::median(times), bytes, floor, pages);
 }
 
 void everyKind(benchmark::internal::Benchmark* b)

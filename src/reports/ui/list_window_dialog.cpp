@@ -2,19 +2,21 @@
 
 #include "base/platform.hpp"
 #include "base/ui/qt_platform.hpp"
+#include "reports/list_window_print.hpp"
+#include "reports/qt/qt_canvas.hpp"
+#include "reports/qt/report_printing.hpp"
 #include "reports/reports_strings.hpp"
+#include "reports/ui/output_progress.hpp"
 #include "store/group_rules.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -215,50 +217,29 @@ bool CListWindowDialog::printList()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
-        return false;
-    }
-    // The caption as the title, then the lines with their tab columns at fixed stops.
-    const int dpi = printer.resolution();
-    const int left = dpi / 2, top = dpi / 2;
-    const QRect page = printer.pageLayout().paintRectPixels(dpi);
-    QFont title(QStringLiteral("Liberation Sans"));
-    title.setPixelSize(dpi * 16 / 72);
-    title.setBold(true);
-    QFont body(QStringLiteral("Liberation Sans"));
-    body.setPixelSize(dpi * 10 / 72);
-    const int row = QFontMetrics(body, &printer).height() + dpi / 30;
+    // Laid out once for the printer's printable area, then printed page by page.
+    const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
+    const QRect area = printer.pageLayout().paintRectPixels(dpi);
+    const CQtFontMeasure measure(&printer);
+    CLaidOutReport out;
+    out.list = std::make_unique<CRecordingCanvas>(dpi, dpi, 96, 96, false, &measure);
+    out.list->setPageLength(area.height());
     const auto lines = model_.lines();
-    int y = top;
-    auto header = [&] {
-        painter.setFont(title);
-        painter.drawText(left, y + QFontMetrics(title, &printer).ascent(), q(model_.caption(lines.size())));
-        y += QFontMetrics(title, &printer).height() + dpi / 10;
-        painter.setFont(body);
-        if (!model_.statusLine().empty()) {
-            painter.drawText(left, y + QFontMetrics(body, &printer).ascent(), q(model_.statusLine()));
-            y += row;
-        }
-        y += row / 2;
-    };
-    header();
-    for (const auto& l : lines) {
-        if (y + row > page.height() - dpi / 2) {
-            printer.newPage();
-            y = top;
-            header();
-        }
-        int x = left;
-        for (size_t c = 0; c < l.columns.size(); ++c) {
-            painter.drawText(x, y + QFontMetrics(body, &printer).ascent(), q(l.columns[c]));
-            x = left + (c == 0 ? dpi * 3 : dpi * 3 + static_cast<int>(c) * dpi * 3 / 4);
-        }
-        y += row;
-    }
-    painter.end();
-    return true;
+    out.pages = drawListWindowPages(*out.list, model_.caption(lines.size()), model_.statusLine(), lines, area.height());
+    out.pageWidth = area.width();
+    std::vector<int> pages;
+    for (int p = 1; p <= out.pages; ++p)
+        pages.push_back(p);
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+    COutputProgress progress(this, toPdf ? txt::kPdfTitle : txt::kPrintingTitle,
+                             toPdf ? txt::kWritingPdfPages : txt::kPrintingPages);
+    std::string error;
+    printer.setCreator(QStringLiteral("Kelvo"));
+    printer.setDocName(q(model_.caption(lines.size())));
+    const OutputResult result = printLaidOut(printer, out, pages, error, progress.callback());
+    if (result == OutputResult::Failed)
+        prompter_.message(error, CPrompter::Icon::Error);
+    return result == OutputResult::Done;
 }
 
 void openListWindow(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, int kind)
