@@ -147,7 +147,7 @@ int runList(CCommandContext& ctx, const CListCliOptions& o)
 void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out)
 {
     auto c = std::make_shared<CCardCliOptions>();
-    auto* card = app.add_subcommand("card", "Lay out one publisher record card at 300 x 300 dpi and print its display list");
+    auto* card = app.add_subcommand("card", "Lay out one publisher record card for a PDF page at 300 x 300 dpi (real fonts) and print its display list");
     card->add_option("--id", c->id, "The person's id")->required();
     card->add_option("--view", c->view, "service-year (default), six, twelve or twentyfour")
         ->check(CLI::IsMember({"service-year", "six", "twelve", "twentyfour"}));

@@ -123,7 +123,7 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
 void registerReportCommands(CLI::App& app, std::vector<CCommand>& out)
 {
     auto o = std::make_shared<CReportOptions>();
-    auto* report = app.add_subcommand("report", "Lay out report KIND at 300 x 300 dpi and print its display list");
+    auto* report = app.add_subcommand("report", "Lay out report KIND once for a PDF page at 300 x 300 dpi (real fonts) and print its display list and pages; --pdf writes that layout");
     report->add_option("KIND", o->kind, "Report kind number (1, 110, 2, 3, 4, ...)")->required();
     report->add_option("--group", o->group, "Group number for the group reports");
     report->add_option("--paper", o->paper, "Paper: letter (11 in page band) or a4 (12 in)")

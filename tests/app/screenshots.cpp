@@ -6,10 +6,19 @@
 #include "people/ui/people_time_dialogs.hpp"
 #include "reporting/ui/history_dialog.hpp"
 #include "reporting/ui/report_entry_dialog.hpp"
+#include "reports/reports_strings.hpp"
+#include "reports/ui/kelvo_view.hpp"
+#include "reports/ui/output_progress.hpp"
+#include "reports/ui/record_card_dialog.hpp"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace kelvo;
@@ -94,7 +103,46 @@ int main(int argc, char** argv)
         { CStudentListDialog d(*f.doc, f.frame.get()); shoot(d, "students"); }
         { CHistoryDialog d(*f.doc, first, false, f.frame.get()); shoot(d, "history-person"); }
         { CHistoryDialog d(*f.doc, first, true, f.frame.get()); shoot(d, "history-totals"); }
+        { CRecordCardDialog d(*f.doc, f.qtPrompter, f.frame.get()); shoot(d, "record-card"); }
     }
+
+    // The report view: the top of the congregation report, and the middle of the emergency list
+    // with a page break in view; then the progress of a long output, shown at once.
+    f.frame->resize(1280, 800);
+    CKelvoView* view = f.frame->view();
+    const auto reportShot = [&](int kind, double where, const char* name) {
+        view->chooseReport(kind, 0);
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        bar->setValue(static_cast<int>(bar->maximum() * where));
+        QApplication::processEvents();
+        f.frame->grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(name)));
+    };
+    reportShot(1, 0, "report-view-1");
+    reportShot(90, 0.5, "report-view-90");
+    {
+        // The print preview paints through the same print path.
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewWidget preview(&printer);
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* p) {
+            std::string error;
+            printReport(*p, *f.doc, view->state(), view->fontSettings().fonts(), true, error);
+        });
+        preview.resize(900, 800);
+        preview.setViewMode(QPrintPreviewWidget::FacingPagesView);
+        preview.show();
+        preview.updatePreview();
+        QApplication::processEvents();
+        preview.grab().save(out + QStringLiteral("/report-preview-90.png"));
+    }
+    {
+        COutputProgress progress(f.frame.get(), txt::kPdfTitle, txt::kWritingPdfPages);
+        progress.dialog()->setMinimumDuration(0);
+        progress.callback()(212, 681);
+        progress.dialog()->show();
+        QApplication::processEvents();
+        progress.dialog()->grab().save(out + QStringLiteral("/output-progress.png"));
+    }
+    view->showMainMenu();
     f.doc->close();
     return 0;
 }
