@@ -282,7 +282,8 @@ bool CKelvoView::runJob(QPrinter& printer, bool allPages, bool preview)
     if (!doc_)
         return false;
     const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
-    if (printer.printerName() != lastPrinter_ || printer.outputFormat() == QPrinter::PdfFormat) {
+    // Another printer than the last one used brings its own resolution (the lines per page).
+    if (printer.printerName() != lastPrinter_) {
         state_.printerDpiX = dpi;
         state_.printerDpiY = dpi;
         lastPrinter_ = printer.printerName();
