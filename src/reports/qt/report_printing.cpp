@@ -15,7 +15,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +29,37 @@ namespace {
 constexpr int kPdfDpi = 300;
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Qt cannot take back a print job once painting has begun (abort does nothing): its CUPS engine
+// sends what was painted when the painter ends. A job that asks for no copies is refused by the
+// print server, so a stopped job prints nothing rather than its first pages. The printer's own
+// options are put back once the job has ended (a preview's printer prints later).
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00); // Qt's CUPS options key
+
+struct CJobOptions {
+    QVariant cupsOptions;
+    QVariant copies;
+};
+
+CJobOptions refuseJob(QPrinter& printer)
+{
+    QPrintEngine* engine = printer.printEngine();
+    const CJobOptions kept{engine->property(kCupsOptions), engine->property(QPrintEngine::PPK_CopyCount)};
+    QStringList options = kept.cupsOptions.toStringList();
+    options << QStringLiteral("copies") << QStringLiteral("0");
+    engine->setProperty(QPrintEngine::PPK_CopyCount, 1);
+    engine->setProperty(kCupsOptions, options);
+    printer.abort();
+    return kept;
+}
+
+void restoreJobOptions(QPrinter& printer, const CJobOptions& kept)
+{
+    QPrintEngine* engine = printer.printEngine();
+    engine->setProperty(kCupsOptions, kept.cupsOptions.isValid() ? kept.cupsOptions : QVariant(QStringList()));
+    if (kept.copies.isValid())
+        engine->setProperty(QPrintEngine::PPK_CopyCount, kept.copies);
+}
 
 void setUpPdfWriter(QPdfWriter& writer, bool a4, const std::string& title)
 {
@@ -166,10 +200,12 @@ OutputResult printLaidOut(QPrinter& printer, const CLaidOutReport& report, const
     QPainter painter;
     if (painter.begin(&printer)) {
         result = paintPages(painter, &printer, report, pages, progress);
-        if (result != OutputResult::Done)
-            printer.abort();
+        const bool refused = result != OutputResult::Done && !toFile;
+        const CJobOptions kept = refused ? refuseJob(printer) : CJobOptions{};
         if (!painter.end() && result == OutputResult::Done)
             result = OutputResult::Failed;
+        if (refused)
+            restoreJobOptions(printer, kept);
     }
     if (toFile) {
         printer.setOutputFileName(target);
