@@ -52,11 +52,15 @@ int drawListWindowPages(CCanvas& c, const std::string& caption, const std::strin
             onPage = 0;
         }
         ++onPage;
-        // The name, then the other columns three quarters of an inch apart from three inches on.
-        int x = left;
+        // The name, then the other columns three quarters of an inch apart from three inches on;
+        // a column that the one before reaches into moves right (a home and a mobile number are
+        // wider than the stops).
+        int end = left;
         for (size_t k = 0; k < l.columns.size(); ++k) {
+            const int stop = k == 0 ? left : left + dpi * 3 + static_cast<int>(k - 1) * dpi * 3 / 4;
+            const int x = k == 0 ? left : std::max(stop, end + dpi / 8);
             c.text(x, y, l.columns[k], Align::Left);
-            x = left + dpi * 3 + static_cast<int>(k) * dpi * 3 / 4;
+            end = x + c.textWidth(l.columns[k]);
         }
         y += row;
     }

@@ -55,6 +55,32 @@ TEST(ListWindowPrint, LinesFlowOverPagesEachWithItsTitleNoneLost)
         EXPECT_EQ(t, 1);
 }
 
+TEST(ListWindowPrint, AColumnTheOneBeforeReachesIntoMovesRight)
+{
+    CRecordingCanvas c(300, 300);
+    c.setPageLength(3000);
+    const std::vector<CListLine> lines = {
+        {1, {"Lyhyt", "03 210 8558 3300", "041 790 4698"}},
+        {2, {"Hyvin pitkä nimi jonka sarake ei riitä millään", "040 1"}},
+    };
+    drawListWindowPages(c, "Ei raporttia ( 2 )", "", lines, 3000);
+    auto item = [&](const std::string& text) {
+        for (const CDrawnItem& it : c.items())
+            if (it.text == text)
+                return it;
+        ADD_FAILURE() << text;
+        return CDrawnItem{};
+    };
+    const CDrawnItem home = item("03 210 8558 3300");
+    EXPECT_EQ(home.x, 150 + 900);
+    c.selectFont(FontRole::Text, c.fonts()[home.fontIndex]);
+    const int homeEnd = home.x + c.textWidth(home.text);
+    EXPECT_GT(homeEnd + 300 / 8, 150 + 900 + 225); // wider than its stop ...
+    EXPECT_EQ(item("041 790 4698").x, homeEnd + 300 / 8); // ... so the mobile follows it
+    const CDrawnItem name = item("Hyvin pitkä nimi jonka sarake ei riitä millään");
+    EXPECT_EQ(item("040 1").x, name.x + c.textWidth(name.text) + 300 / 8);
+}
+
 TEST(ListWindowPrint, AnEmptyListIsOnePageAndATinyPageStillTakesALine)
 {
     CRecordingCanvas c(300, 300);
