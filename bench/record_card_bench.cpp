@@ -1,6 +1,8 @@
-// Record cards of every person of the large demo data set (1509 persons): laid out on the
-// recording canvas, and written as one PDF file through the QPainter canvas.
+// Record cards of every active publisher of the large demo data set (1246 of 1509 persons):
+// laid out on the recording canvas, and written as one PDF file against the replay floor of its
+// display list measured in the same run (counters as in report_pdf_bench.cpp).
 #include "bench_data.hpp"
+#include "replay_floor.hpp"
 
 #include "reports/qt/card_printing.hpp"
 #include "reports/record_card.hpp"
@@ -8,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,12 +26,10 @@ bench::CLargeDataSet& data()
     return set;
 }
 
-std::vector<int> everyone()
+std::vector<int> activePublishers()
 {
-    std::vector<int> out;
-    for (int i = 1; i < data().doc()->count(); ++i)
-        out.push_back(i);
-    return out;
+    const auto& active = data().doc()->listIndexes(kListActive);
+    return {active.begin(), active.end()};
 }
 
 void BM_RecordCardsLayout(benchmark::State& state)
@@ -37,7 +38,7 @@ void BM_RecordCardsLayout(benchmark::State& state)
         state.SkipWithError(data().error().c_str());
         return;
     }
-    const std::vector<int> records = everyone();
+    const std::vector<int> records = activePublishers();
     for (auto _ : state) {
         CRecordingCanvas canvas(300, 300);
         canvas.setPageLength(300 * 11);
@@ -55,19 +56,24 @@ void BM_RecordCardsPdf(benchmark::State& state)
         state.SkipWithError(data().error().c_str());
         return;
     }
-    const std::vector<int> records = everyone();
+    const std::vector<int> records = activePublishers();
     const fs::path file = data().root() / "cards.pdf";
+    std::vector<bench::CTimes> times;
     for (auto _ : state) {
         std::string error;
-        if (!writeCardsPdf(file, *data().doc(), records, {}, error)) {
+        const bench::CStopwatch watch;
+        if (writeCardsPdf(file, *data().doc(), records, {}, "Pub Records", error) != OutputResult::Done) {
             state.SkipWithError(error.c_str());
-            break;
+            return;
         }
+        times.push_back(watch.elapsed());
     }
+    const CLaidOutReport cards = layoutCardsForPdf(*data().doc(), records, {});
+    const bench::CFloor floor = bench::replayFloor(*cards.list, cards.pages, false, 3);
     std::error_code ec;
-    state.counters["pdf_bytes"] = static_cast<double>(fs::file_size(file, ec));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));
+    const double bytes = static_cast<double>(fs::file_size(file, ec));
+    bench::setFloorCounters(state, bench::median(times), bytes, floor, cards.pages);
 }
-BENCHMARK(BM_RecordCardsPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RecordCardsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,16 +1,22 @@
-// The congregation report of the large demo data set: kinds 1 and 110 laid out on the recording
-// canvas at 300 dpi, and written as PDF through the QPainter canvas; the list window's printout
-// of the same data (every column measured) as PDF.
+// Every report kind of the large demo data set (1509 persons) as a PDF file (layout, painting and
+// the durable write), against the replay floor of its own display list measured in the same run
+// (replay_floor.hpp): the counters give the medians in wall and CPU time, their ratios to the
+// floor (x_floor in CPU time, x_floor_wall) and the bytes against the floor's (x_bytes). The
+// layout alone (with the PDF writer's fonts) is measured too.
+// The list window's printout of the same data (every column measured) as PDF, too.
 #include "bench_data.hpp"
+#include "replay_floor.hpp"
 
 #include "reports/list_window.hpp"
 #include "reports/qt/list_printing.hpp"
 #include "reports/qt/report_printing.hpp"
-#include "reports/recording_canvas.hpp"
 #include "reports/report_fonts.hpp"
 #include "reports/report_kinds.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
 
 using namespace kelvo;
 
@@ -29,55 +35,84 @@ CViewState viewFor(int kind)
     view.mode = 2;
     view.printerDpiX = 300;
     view.printerDpiY = 300;
+    const CReportKind* k = findReportKind(kind);
+    if (k && k->needsGroup)
+        view.group = 3;
+    if (kind == 30)
+        view.labelAll = true;
+    if (kind == 96) {
+        // Five chosen forms.
+        const auto& active = data().doc()->listIndexes(kListActive);
+        for (size_t i = 0; i < active.size() && i < 5; ++i)
+            view.formRecords.push_back(active[i * active.size() / 5]);
+    }
     return view;
 }
 
-void BM_CongregationReportLayout(benchmark::State& state)
+const CReportFonts& fonts()
 {
-    if (!data().doc()) {
-        state.SkipWithError(data().error().c_str());
-        return;
-    }
-    CKelvoDoc& doc = *data().doc();
-    CReportFontSettings fonts;
-    fonts.load(doc.profile(), doc.settings().language, true);
-    int pages = 0;
-    for (auto _ : state) {
-        CViewState view = viewFor(static_cast<int>(state.range(0)));
-        CRecordingCanvas canvas(300, 300, view.screenDpiX, view.screenDpiY, false);
-        CReportContext rc(doc, canvas, view, fonts.fonts());
-        canvas.setPageLength(rc.pageLengthUnits());
-        drawReport(rc);
-        pages = view.pageCount;
-        benchmark::DoNotOptimize(canvas.items().size());
-    }
-    state.counters["pages"] = pages;
+    static CReportFontSettings settings = [] {
+        CReportFontSettings s;
+        s.load(data().doc()->profile(), data().doc()->settings().language, true);
+        return s;
+    }();
+    return settings.fonts();
 }
-BENCHMARK(BM_CongregationReportLayout)->Arg(1)->Arg(110)->Unit(benchmark::kMillisecond);
 
-void BM_CongregationReportPdf(benchmark::State& state)
+void BM_ReportPdf(benchmark::State& state)
 {
     if (!data().doc()) {
         state.SkipWithError(data().error().c_str());
         return;
     }
-    CKelvoDoc& doc = *data().doc();
-    CReportFontSettings fonts;
-    fonts.load(doc.profile(), doc.settings().language, true);
-    const auto file = data().root() / "report.pdf";
+    const CKelvoDoc& doc = *data().doc();
+    const int kind = static_cast<int>(state.range(0));
+    const auto file = data().root() / ("report-" + std::to_string(kind) + ".pdf");
+    std::vector<bench::CTimes> times;
     int pages = 0;
     for (auto _ : state) {
         std::string error;
-        if (!writeReportPdf(file, doc, viewFor(static_cast<int>(state.range(0))), fonts.fonts(), error, &pages)) {
+        const bench::CStopwatch watch;
+        if (writeReportPdf(file, doc, viewFor(kind), fonts(), error, &pages) != OutputResult::Done) {
             state.SkipWithError(error.c_str());
-            break;
+            return;
         }
+        times.push_back(watch.elapsed());
     }
+    CViewState view = viewFor(kind);
+    const CLaidOutReport report = layoutReportForPdf(doc, view, fonts());
+    const bench::CFloor floor = bench::replayFloor(*report.list, report.pages, false);
     std::error_code ec;
-    state.counters["pages"] = pages;
-    state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(file, ec));
+    const double bytes = static_cast<double>(std::filesystem::file_size(file, ec));
+    bench::setFloorCounters(state, bench::median(times), bytes, floor, pages);
 }
-BENCHMARK(BM_CongregationReportPdf)->Arg(1)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void everyKind(benchmark::internal::Benchmark* b)
+{
+    for (const CReportKind& k : reportKinds())
+        b->Arg(k.kind);
+}
+BENCHMARK(BM_ReportPdf)->Apply(everyKind)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The layout into the display list alone, with the PDF writer's fonts.
+void BM_ReportLayout(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    int pages = 0;
+    size_t items = 0;
+    for (auto _ : state) {
+        CViewState view = viewFor(static_cast<int>(state.range(0)));
+        const CLaidOutReport report = layoutReportForPdf(*data().doc(), view, fonts());
+        pages = report.pages;
+        items = report.list->items().size();
+    }
+    state.counters["pages"] = pages;
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ReportLayout)->Arg(1)->Arg(30)->Arg(90)->Arg(95)->Unit(benchmark::kMillisecond);
 
 // The no-report list for every group and the collection form (every active publisher).
 void BM_ListWindowPdf(benchmark::State& state)

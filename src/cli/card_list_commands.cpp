@@ -1,7 +1,7 @@
 // kelvo-cli: card — one publisher record card, or with --totals the congregation's totals card,
-// laid out at 300 x 300 dpi as its display list (--pdf also writes it through the QPainter
-// canvas); list — the list window's selections (--pdf also writes the list as the window prints
-// it).
+// laid out for a PDF page at 300 x 300 dpi with the real fonts and printed as its display list
+// (--pdf writes that display list); list — the list window's selections (--pdf also writes the
+// list as the window prints it).
 #include "cli/commands.hpp"
 
 #include "base/codec.hpp"
@@ -68,9 +68,7 @@ int runCard(CCommandContext& ctx, const CCardCliOptions& o)
     options.previousYear = o.previous;
     options.tallPaper = o.paper == "a4";
     constexpr int kDpi = 300;
-    CRecordingCanvas canvas(kDpi, kDpi, 96, 96, false);
-    canvas.setPageLength(options.tallPaper ? kDpi * 12 : kDpi * 11);
-    drawRecordCard(canvas, ctx.doc, record, options);
+    const CLaidOutReport card = layoutCardsForPdf(ctx.doc, {record}, options);
 
     Json out;
     if (o.totals) {
@@ -107,12 +105,14 @@ int runCard(CCommandContext& ctx, const CCardCliOptions& o)
     out["dpi"] = Json::array({kDpi, kDpi});
     if (!o.pdf.empty()) {
         std::string error;
-        if (!writeCardsPdf(o.pdf, ctx.doc, {record}, options, error))
+        const std::string title = o.totals ? cardTitle(options) : out["name"].get<std::string>();
+        if (writeLaidOutPdf(o.pdf, card, options.tallPaper, title, error) !=
+            OutputResult::Done)
             return fail(ctx, error);
         out["pdf"] = o.pdf;
     }
     Json items = Json::array();
-    for (const CDrawnItem& it : canvas.items())
+    for (const CDrawnItem& it : card.list->items())
         items.push_back(drawnItemJson(it));
     out["items"] = std::move(items);
     printJson(ctx.out, out);
@@ -182,7 +182,7 @@ void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out)
 {
     auto c = std::make_shared<CCardCliOptions>();
     auto* card = app.add_subcommand(
-        "card", "Lay out one publisher record card (or the totals card) at 300 x 300 dpi and print its display list");
+        "card", "Lay out one publisher record card (or the totals card) for a PDF page at 300 x 300 dpi (real fonts) and print its display list");
     card->add_option("--id", c->id, "The person's id");
     card->add_flag("--totals", c->totals, "\"Summat\": the congregation's totals instead of a person's card");
     card->add_option("--category", c->category, "With --totals: all (default), publishers, auxiliary or regular")

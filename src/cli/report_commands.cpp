@@ -1,6 +1,6 @@
-// kelvo-cli: report KIND — a report laid out for the printer at 300 x 300 dpi (the no-printer
-// resolution) on the recording canvas, printed as its display list; --pdf also writes the PDF
-// through the QPainter canvas.
+// kelvo-cli: report KIND — a report laid out once for a PDF page at 300 x 300 dpi (the no-printer
+// resolution) with the real fonts, printed as its display list; --pdf writes that same display
+// list as the PDF, so the pages printed are the PDF's.
 #include "cli/commands.hpp"
 
 #include "reports/qt/report_printing.hpp"
@@ -102,24 +102,21 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
     CReportFontSettings fonts;
     fonts.load(ctx.doc.profile(), ctx.doc.settings().language, true);
 
-    CRecordingCanvas canvas(kDpi, kDpi, view.screenDpiX, view.screenDpiY, false);
-    CReportContext rc(ctx.doc, canvas, view, fonts.fonts());
-    canvas.setPageLength(rc.pageLengthUnits());
-    drawReport(rc);
+    const CLaidOutReport report = layoutReportForPdf(ctx.doc, view, fonts.fonts());
 
     Json out;
     out["kind"] = o.kind;
     out["title"] = kind->title;
-    out["pages"] = view.pageCount;
-    out["page_length"] = rc.pageLengthUnits();
+    out["pages"] = report.pages;
+    out["page_length"] = report.list->pageLength();
     out["dpi"] = Json::array({kDpi, kDpi});
     if (!o.pdf.empty()) {
-        if (!writeReportPdf(o.pdf, ctx.doc, view, fonts.fonts(), error))
+        if (writeLaidOutPdf(o.pdf, report, view.a4, documentTitle(view), error) != OutputResult::Done)
             return fail(ctx, error);
         out["pdf"] = o.pdf;
     }
     Json items = Json::array();
-    for (const CDrawnItem& it : canvas.items())
+    for (const CDrawnItem& it : report.list->items())
         items.push_back(drawnItemJson(it));
     out["items"] = std::move(items);
     printJson(ctx.out, out);
@@ -131,7 +128,7 @@ int runReport(CCommandContext& ctx, const CReportOptions& o)
 void registerReportCommands(CLI::App& app, std::vector<CCommand>& out)
 {
     auto o = std::make_shared<CReportOptions>();
-    auto* report = app.add_subcommand("report", "Lay out report KIND at 300 x 300 dpi and print its display list");
+    auto* report = app.add_subcommand("report", "Lay out report KIND once for a PDF page at 300 x 300 dpi (real fonts) and print its display list and pages; --pdf writes that layout");
     report->add_option("KIND", o->kind, "Report kind number (1, 110, 2, 3, 4, ...)")->required();
     report->add_option("--group", o->group, "Group number for the group reports");
     report->add_option("--paper", o->paper, "Paper: letter (11 in page band) or a4 (12 in)")

@@ -56,9 +56,12 @@ CCheckBoxGeometry checkBoxGeometry(int dpiX, int dpiY, int x, int y, int n)
 {
     if (n <= 0)
         n = 9;
+    return checkBoxGeometrySized(dpiX, dpiY, x, y, dpiX / n, dpiY / n);
+}
+
+CCheckBoxGeometry checkBoxGeometrySized(int dpiX, int dpiY, int x, int y, int w, int h)
+{
     CCheckBoxGeometry g{};
-    const int w = dpiX / n;
-    const int h = dpiY / n;
     g.right = x;
     g.bottom = y;
     g.left = x - w;

@@ -1,7 +1,8 @@
 #pragma once
-// The drawing surface every report routine draws on. Plain C++: the screen, the print preview,
-// the printer and PDF files implement it with QPainter (reports/qt); the recording canvas keeps
-// what was drawn (tests, kelvo-cli). Coordinates are device units of the surface, y downwards,
+// The drawing surface every report routine draws on. Plain C++: a report is drawn once into the
+// display list (recording_canvas.hpp), measured with the fonts of the surface it is meant for,
+// and reports/qt paints its pages on the screen, the print preview, the printer and into PDF
+// files. Coordinates are device units of the surface, y downwards,
 // on one tall canvas whose page N (0-based) is the band N x page length ... (N+1) x page length.
 // Texts are UTF-8.
 #include <array>
@@ -57,6 +58,8 @@ struct CCheckBoxGeometry {
     int tx[3], ty[3];  // tick points
 };
 CCheckBoxGeometry checkBoxGeometry(int dpiX, int dpiY, int x, int y, int n);
+// The same for a square of the given width and height (a recorded box's size).
+CCheckBoxGeometry checkBoxGeometrySized(int dpiX, int dpiY, int x, int y, int width, int height);
 
 class CCanvas {
 public:
@@ -93,8 +96,8 @@ public:
     // Drawing is limited to the rectangle until resetClip.
     virtual void clip(int left, int top, int right, int bottom) = 0;
     virtual void resetClip() = 0;
-    // Whether anything drawn between the two y positions can show (the printer draws one page
-    // band at a time; routines may skip rows outside it). Never false on a recording canvas.
+    // Whether anything drawn between the two y positions can show; routines may skip rows for
+    // which it is false. The display list keeps every page, so it is always true there.
     virtual bool bandVisible(int /*top*/, int /*bottom*/) const { return true; }
 };
 

@@ -500,7 +500,7 @@ private:
         } const totals[] = {
             {"", txt::kTotalPublishers, counts_.all, false},
             {"oa", txt::kPartTime, counts_.auxiliary, true},
-            {"e", txt::kIrregular, counts_.irregularAll, true},
+            {"e", txt::kIrregularTotal, counts_.irregularAll, true},
             {"#", txt::kNoHours, counts_.noReportAll, true},
             {"§", txt::kUnbaptized, counts_.unbaptized, true},
         };

@@ -90,6 +90,24 @@ const CReportKind* findReportKind(int kind)
     return it == kKinds.end() ? nullptr : &*it;
 }
 
+std::string reportTitle(const CViewState& view)
+{
+    if (view.kind == 2)
+        return "KPR #" + std::to_string(view.group);
+    const CReportKind* k = findReportKind(view.kind);
+    return k ? k->title : "";
+}
+
+std::string documentTitle(const CViewState& view)
+{
+    const CReportKind* k = findReportKind(view.kind);
+    if (!k)
+        return "";
+    if (k->needsGroup && view.group > 0)
+        return std::string(k->title) + " - KPR #" + std::to_string(view.group);
+    return k->title;
+}
+
 void drawReport(CReportContext& ctx)
 {
     const CReportKind* k = findReportKind(ctx.view.kind);

@@ -26,6 +26,12 @@ std::span<const CReportKind> reportKinds();
 // nullptr for an unknown kind.
 const CReportKind* findReportKind(int kind);
 
+// The title of the report a view shows: the kind's title, "KPR #n" for the group breakdown.
+std::string reportTitle(const CViewState& view);
+// The title of its printed document and PDF file: the kind's title, with " - KPR #n" for the
+// kinds of one group.
+std::string documentTitle(const CViewState& view);
+
 // Draws the report of ctx.view.kind (an unknown kind draws the not-available page).
 void drawReport(CReportContext& ctx);
 

@@ -52,7 +52,7 @@ inline constexpr RS kSpecialServants = "Erikoiskokoajanpalvelija";
 inline constexpr RS kMissionaries = "Lähetystyöntekijät (L)";
 inline constexpr RS kTotalPublishers = "Yhteensä julistajia";
 inline constexpr RS kPartTime = "Osa-aikaiset";
-inline constexpr RS kIrregular = "Yht. epäsäännöllisiä";
+inline constexpr RS kIrregularTotal = "Yht. epäsäännöllisiä";
 inline constexpr RS kNoHours = "Ei tunteja tässä kk";
 inline constexpr RS kUnbaptized = "Kastamatttomat";
 inline constexpr RS kInactive = "Toimettomat";
@@ -73,6 +73,13 @@ inline constexpr RS kSavePdf = "Tallenna PDF-tiedostona...";
 inline constexpr RS kPdfSaved = "Raportti tallennettiin tiedostoon %1."; // own
 inline constexpr RS kPdfFailed =
     "PDF-tiedostoa %1 ei voitu kirjoittaa. Tarkista, että kansio on olemassa ja että siihen voi kirjoittaa."; // own
+inline constexpr RS kPrintFailed = "Tulostus epäonnistui: %1"; // own
+inline constexpr RS kPrintingTitle = "Tulostus"; // own
+inline constexpr RS kPdfTitle = "PDF-tiedosto"; // own
+inline constexpr RS kPrintingPages = "Tulostetaan sivua %1 / %2..."; // own
+inline constexpr RS kWritingPdfPages = "Kirjoitetaan PDF-tiedostoa, sivu %1 / %2..."; // own
+inline constexpr RS kStop = "Peruuta";
+inline constexpr RS kCardsPdfSaved = "Julistajakortit tallennettiin tiedostoon %1."; // own
 inline constexpr RS kNoPrinter =
     "Kirjoitinta ei löydy.  Varmista että kirjoitin on asennettu ja yritä uudelleen.";
 

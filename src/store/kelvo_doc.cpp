@@ -685,6 +685,15 @@ void CKelvoDoc::rebuildIndexes()
         for (const auto& e : idIndex_)
             if (e.list == kind)
                 lists_[static_cast<size_t>(kind)].push_back(e.index);
+    rebuildIdLookup();
+}
+
+void CKelvoDoc::rebuildIdLookup()
+{
+    indexById_.assign(0x10000, 0);
+    // Of two records with one id the first is found, as a search from the start would.
+    for (auto it = idIndex_.rbegin(); it != idIndex_.rend(); ++it)
+        indexById_[it->id] = static_cast<uint16_t>(it->index);
 }
 
 int CKelvoDoc::countList(int kind) const
@@ -698,12 +707,9 @@ int CKelvoDoc::countList(int kind) const
 
 int CKelvoDoc::indexOfId(uint16_t id) const
 {
-    if (id < 10)
+    if (id < 10 || indexById_.empty())
         return 0;
-    for (const auto& e : idIndex_)
-        if (e.id == id)
-            return e.index;
-    return 0;
+    return indexById_[id];
 }
 
 void CKelvoDoc::repairDuplicateIds()
@@ -741,8 +747,10 @@ void CKelvoDoc::repairDuplicateIds()
     }
     // The late list was read under the old ids; kept, its marks would land on the person who
     // kept the id, or nowhere.
-    if (changed)
+    if (changed) {
+        rebuildIdLookup();
         lateList_.rebuild(records_, reportMonthIndex(), reportYear());
+    }
 }
 
 CExtension CKelvoDoc::extensionOf(int i) const

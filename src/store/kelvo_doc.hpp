@@ -201,6 +201,7 @@ public:
     void toggleFirstNameFirst();
 
 private:
+    void rebuildIdLookup();
     bool loadMainFile();
     void readV7Main(const CReadResult& file);
     void appendV7ListFiles();
@@ -231,6 +232,9 @@ private:
     std::vector<CRecord> records_;
     std::array<std::vector<int>, 5> lists_;
     std::vector<CIdEntry> idIndex_;
+    // Record index by id (0: none), so reports that follow links between persons (households,
+    // emergency forms) look a person up in constant time; kept with idIndex_.
+    std::vector<uint16_t> indexById_;
     int coIndex_ = 0;
 
     CRemarkTable remarks_;

@@ -326,7 +326,7 @@ int layoutPages(CKelvoView& view, const CKelvoDoc& doc)
     CViewState state = view.state();
     state.setPaperA4(printer.pageLayout().pageSize().id() == QPageSize::A4);
     const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
-    return layoutReport(&printer, dpi, dpi, doc, state, view.fontSettings().fonts());
+    return layoutReport(&printer, dpi, dpi, false, doc, state, view.fontSettings().fonts()).pages;
 }
 
 struct CPaper {

@@ -95,6 +95,7 @@ const QSet<QString> kWindowParts = {
     QStringLiteral("card-preview"), QStringLiteral("export-menu"), QStringLiteral("reports-menu"),
     QStringLiteral("save-pdf"),     QStringLiteral("backup"),      QStringLiteral("restore"),
     QStringLiteral("export-xml"),   QStringLiteral("import-xml"),  QStringLiteral("overseer-open"),
+    QStringLiteral("outputProgress"), // the progress of a print or PDF, shown over its window
 };
 
 } // namespace

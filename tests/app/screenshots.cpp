@@ -5,10 +5,17 @@
 #include "app/app_start.hpp"
 #include "app/app_test_support.hpp"
 #include "app/dialog_catalogue.hpp"
+#include "reports/reports_strings.hpp"
+#include "reports/ui/output_progress.hpp"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace kelvo;
@@ -54,6 +61,15 @@ int main(int argc, char** argv)
             win->grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(w.file)));
             test::mnemonicClashes(win); // says any clash of Alt letters
         });
+    {
+        // The progress of a long output, shown at once.
+        COutputProgress progress(env.host(), txt::kPdfTitle, txt::kWritingPdfPages);
+        progress.dialog()->setMinimumDuration(0);
+        progress.callback()(212, 681);
+        progress.dialog()->show();
+        QApplication::processEvents();
+        progress.dialog()->grab().save(out + QStringLiteral("/output-progress.png"));
+    }
     env.doc().close();
     return 0;
 }

@@ -65,6 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CReportContext ctx(doc, canvas, view, fonts);
         canvas.setPageLength(ctx.pageLengthUnits());
         drawReport(ctx);
+        // The page index every surface paints from.
+        size_t indexed = 0;
+        for (int p = 0; p <= canvas.pagesUsed(); ++p)
+            indexed += canvas.pageItems(p).size();
+        if (indexed < canvas.items().size())
+            __builtin_trap();
     } else if (job == kKinds) {
         for (int i = 1; i < doc.count(); ++i) {
             CRecordingCanvas canvas(300, 300);

@@ -1,22 +1,23 @@
 #pragma once
-// The list window's printout on a paged device (printer, PDF), page by page.
+// The list window's printout through the report page pipeline: laid out once on the device that
+// prints it, then painted page by page.
 #include "reports/list_window.hpp"
 #include "reports/page_engine.hpp"
+#include "reports/qt/report_printing.hpp"
 
 #include <filesystem>
 #include <string>
 
-class QPainter;
-class QPagedPaintDevice;
+class QPaintDevice;
 
 namespace kelvo {
 
 class CKelvoDoc;
 
-// Paints every page of the list with the painter already begun on the device; view carries the
-// paper (A4 or Letter) and gets the device's resolution and the page count.
-void paintListPages(QPainter& painter, QPagedPaintDevice* device, int dpi, const CKelvoDoc& doc, CViewState& view,
-                    const CReportFonts& fonts, const CListWindowModel& model);
+// The list laid out with the real fonts of `device` at its resolution; view carries the paper (A4
+// or Letter) and gets the page count.
+CLaidOutReport layoutListWindow(QPaintDevice* device, int dpi, const CKelvoDoc& doc, CViewState& view,
+                                const CReportFonts& fonts, const CListWindowModel& model);
 
 // Writes the list as a PDF file at 300 dpi (A4 with a4, else Letter), atomically; on failure
 // `error` names the file and nothing is written.

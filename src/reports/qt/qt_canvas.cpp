@@ -2,8 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QPainter>
-#include <QPen>
+#include <QStringList>
 
 #include <cstdlib>
 
@@ -61,16 +60,24 @@ QFont qtReportFont(const CReportFont& f)
     return font;
 }
 
-CQtCanvas::CQtCanvas(QPainter* painter, QPaintDevice* device, int dpiX, int dpiY, int screenDpiX, int screenDpiY,
-                     bool isScreen, bool layoutOnly)
-    : p_(painter), device_(device), dpiX_(dpiX), dpiY_(dpiY), screenDpiX_(screenDpiX), screenDpiY_(screenDpiY),
-      isScreen_(isScreen), layoutOnly_(layoutOnly || !painter)
+const QFontMetrics& CQtFontMeasure::of(const CReportFont& font) const
 {
+    if (last_ < cache_.size() && cache_[last_].font == font)
+        return cache_[last_].metrics;
+    for (size_t k = 0; k < cache_.size(); ++k)
+        if (cache_[k].font == font) {
+            last_ = k;
+            return cache_[k].metrics;
+        }
+    const QFont f = qtReportFont(font);
+    cache_.push_back(CEntry{font, device_ ? QFontMetrics(f, device_) : QFontMetrics(f)});
+    last_ = cache_.size() - 1;
+    return cache_.back().metrics;
 }
 
-CFontMetrics CQtCanvas::measure(const QFont& f) const
+CFontMetrics CQtFontMeasure::metrics(const CReportFont& font) const
 {
-    const QFontMetrics fm = device_ ? QFontMetrics(f, device_) : QFontMetrics(f);
+    const QFontMetrics& fm = of(font);
     CFontMetrics m;
     m.height = fm.height();
     m.ascent = fm.ascent();
@@ -79,93 +86,9 @@ CFontMetrics CQtCanvas::measure(const QFont& f) const
     return m;
 }
 
-void CQtCanvas::selectFont(FontRole, const CReportFont& font)
+int CQtFontMeasure::textWidth(const CReportFont& font, std::string_view utf8) const
 {
-    font_ = qtReportFont(font);
-    metrics_ = measure(font_);
-    if (p_ && !layoutOnly_)
-        p_->setFont(font_);
-}
-
-CFontMetrics CQtCanvas::metricsOf(const CReportFont& font) const
-{
-    return measure(qtReportFont(font));
-}
-
-int CQtCanvas::textWidth(std::string_view utf8) const
-{
-    const QFontMetrics fm = device_ ? QFontMetrics(font_, device_) : QFontMetrics(font_);
-    return fm.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
-
-bool CQtCanvas::bandVisible(int top, int bottom) const
-{
-    if (layoutOnly_)
-        return false;
-    if (bandBottom_ <= bandTop_)
-        return true;
-    return bottom >= bandTop_ && top <= bandBottom_;
-}
-
-void CQtCanvas::text(int x, int y, std::string_view utf8, Align align)
-{
-    if (layoutOnly_ || utf8.empty())
-        return;
-    const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    int left = x;
-    if (align != Align::Left) {
-        const int w = textWidth(utf8);
-        left = align == Align::Right ? x - w : x - w / 2;
-    }
-    p_->setPen(QPen(Qt::black));
-    p_->drawText(QPoint(left, y + metrics_.ascent), s);
-}
-
-void CQtCanvas::line(int x1, int y1, int x2, int y2, int penWidth)
-{
-    if (layoutOnly_)
-        return;
-    p_->setPen(QPen(Qt::black, penWidth < 1 ? 1 : penWidth));
-    p_->drawLine(x1, y1, x2, y2);
-}
-
-void CQtCanvas::rect(int left, int top, int right, int bottom, int penWidth)
-{
-    if (layoutOnly_)
-        return;
-    p_->setPen(QPen(Qt::black, penWidth < 1 ? 1 : penWidth));
-    p_->setBrush(Qt::NoBrush);
-    p_->drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
-}
-
-void CQtCanvas::checkBox(int x, int y, int n, bool ticked)
-{
-    if (layoutOnly_)
-        return;
-    const CCheckBoxGeometry g = checkBoxGeometry(dpiX_, dpiY_, x, y, n);
-    p_->setBrush(Qt::NoBrush);
-    p_->setPen(QPen(Qt::black, g.framePen));
-    p_->drawRect(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
-    if (ticked) {
-        QPen pen(Qt::black, g.tickPen);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p_->setPen(pen);
-        const QPoint pts[3] = {{g.tx[0], g.ty[0]}, {g.tx[1], g.ty[1]}, {g.tx[2], g.ty[2]}};
-        p_->drawPolyline(pts, 3);
-    }
-}
-
-void CQtCanvas::clip(int left, int top, int right, int bottom)
-{
-    if (!layoutOnly_)
-        p_->setClipRect(QRect(QPoint(left, top), QPoint(right, bottom)));
-}
-
-void CQtCanvas::resetClip()
-{
-    if (!layoutOnly_)
-        p_->setClipping(false);
+    return of(font).horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 } // namespace kelvo

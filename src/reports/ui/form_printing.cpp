@@ -2,9 +2,10 @@
 #include "reports/ui/printer_setup.hpp"
 
 #include "base/ui/file_dialogs.hpp"
-#include "reports/qt/qt_canvas.hpp"
+#include "reports/qt/page_painter.hpp"
 #include "reports/reports_strings.hpp"
 
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -27,6 +28,7 @@ CFormPage::CFormPage(const CKelvoDoc& doc, const CViewState& view, const CReport
 void CFormPage::setRoutine(FormRoutine routine)
 {
     routine_ = std::move(routine);
+    layout_ = CLaidOutReport{};
     update();
 }
 
@@ -40,33 +42,34 @@ void CFormPage::paintEvent(QPaintEvent*)
 {
     if (!routine_)
         return;
+    const int dx = logicalDpiX(), dy = logicalDpiY();
+    if (!layout_.list || layoutDpi_ != dx) {
+        CViewState view = view_;
+        view.screenDpiX = dx;
+        view.screenDpiY = dy;
+        layout_ = layoutRoutine(this, dx, dy, true, doc_, view, fonts_, routine_);
+        layout_.pageWidth = dx * 17 / 2;
+        layoutDpi_ = dx;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int dx = logicalDpiX(), dy = logicalDpiY();
-    CViewState view = view_;
-    view.screenDpiX = dx;
-    view.screenDpiY = dy;
-    CQtCanvas canvas(&painter, this, dx, dy, dx, dy, true);
-    CReportContext ctx(doc_, canvas, view, fonts_);
-    routine_(ctx);
+    CPagePainter(*layout_.list, layout_.pageWidth).paint(painter, 0);
 }
 
-void printForm(QPrinter& printer, const CKelvoDoc& doc, const CViewState& viewIn, const CReportFonts& fonts,
-               const FormRoutine& routine)
+bool printForm(QPrinter& printer, const CKelvoDoc& doc, const CViewState& viewIn, const CReportFonts& fonts,
+               const FormRoutine& routine, std::string& error)
 {
     printer.setFullPage(true);
+    printer.setCreator(QStringLiteral("Kelvo"));
+    const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
     CViewState view = viewIn;
-    view.printerDpiX = printer.resolution();
-    view.printerDpiY = printer.resolution();
+    view.printerDpiX = dpi;
+    view.printerDpiY = dpi;
     view.setPaperA4(printer.pageLayout().pageSize().id() == QPageSize::A4);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    const int dpi = printer.resolution();
-    CQtCanvas canvas(&painter, &printer, dpi, dpi, view.screenDpiX, view.screenDpiY, false);
-    CReportContext ctx(doc, canvas, view, fonts);
-    routine(ctx);
-    painter.end();
+    CLaidOutReport form = layoutRoutine(&printer, dpi, dpi, false, doc, view, fonts, routine);
+    // A form is one sheet: nothing of it is cut at the report pages' 8 inches.
+    form.pageWidth = printer.pageLayout().fullRectPixels(dpi).width();
+    return printLaidOut(printer, form, {1}, error) == OutputResult::Done;
 }
 
 bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState& view, const CReportFonts& fonts,
@@ -80,7 +83,11 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    printForm(printer, doc, view, fonts, routine);
+    std::string error;
+    if (!printForm(printer, doc, view, fonts, routine, error)) {
+        QMessageBox::warning(parent, title, QString::fromStdString(error));
+        return false;
+    }
     return true;
 }
 
@@ -95,7 +102,11 @@ bool printFormDirect(CPrompter& prompter, const CKelvoDoc& doc, const CViewState
     QPrinter printer(info, QPrinter::HighResolution);
     usePrintQueue(printer, info);
     printer.setDocName(fileNameFor(title));
-    printForm(printer, doc, view, fonts, routine);
+    std::string error;
+    if (!printForm(printer, doc, view, fonts, routine, error)) {
+        prompter.message(error, CPrompter::Icon::Error);
+        return false;
+    }
     return true;
 }
 

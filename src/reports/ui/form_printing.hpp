@@ -3,6 +3,7 @@
 // by a routine on the page engine's canvas, on the screen and on the printer.
 #include "base/platform.hpp"
 #include "reports/page_engine.hpp"
+#include "reports/qt/report_printing.hpp"
 
 #include <QWidget>
 
@@ -16,7 +17,8 @@ class CKelvoDoc;
 
 using FormRoutine = std::function<void(CReportContext&)>;
 
-// A page of the form on the screen, at the screen's resolution.
+// A page of the form on the screen, at the screen's resolution: laid out once, painted from its
+// display list.
 class CFormPage : public QWidget {
 public:
     CFormPage(const CKelvoDoc& doc, const CViewState& view, const CReportFonts& fonts, QWidget* parent = nullptr);
@@ -31,11 +33,14 @@ private:
     CViewState view_;
     const CReportFonts& fonts_;
     FormRoutine routine_;
+    CLaidOutReport layout_;
+    int layoutDpi_ = 0;
 };
 
-// Draws the form as one page on a printer already set up (full page, its resolution).
-void printForm(QPrinter& printer, const CKelvoDoc& doc, const CViewState& view, const CReportFonts& fonts,
-               const FormRoutine& routine);
+// Prints the form as one page on a printer already set up (its paper and resolution). False
+// with the reason in `error` when the job failed.
+bool printForm(QPrinter& printer, const CKelvoDoc& doc, const CViewState& view, const CReportFonts& fonts,
+               const FormRoutine& routine, std::string& error);
 
 // "&Tulosta" of a dialog: the print dialog, then the page. False when cancelled or not printed.
 bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState& view, const CReportFonts& fonts,

@@ -6,17 +6,17 @@
 #include "base/ui/file_dialogs.hpp"
 #include "people/group_dialogs.hpp"
 #include "people/ui/group_windows.hpp"
-#include "reports/qt/qt_canvas.hpp"
+#include "reports/qt/page_painter.hpp"
 #include "reports/qt/report_printing.hpp"
 #include "reports/report_kinds.hpp"
 #include "reports/ui/printer_setup.hpp"
 #include "reports/reports_strings.hpp"
+#include "reports/ui/output_progress.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QDir>
 #include <QFontDialog>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPaintEvent>
 #include <QPainter>
@@ -47,7 +47,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(e->rect(), Qt::white);
-        view_->paintReport(p, e->rect(), logicalDpiX(), logicalDpiY());
+        view_->paintReport(p, e->rect());
     }
 
 private:
@@ -98,6 +98,7 @@ void CKelvoView::attach(CKelvoDoc* doc, CPrompter* prompter)
 
 void CKelvoView::readPrinterResolution()
 {
+    screenA4_ = pdfPaperIsA4();
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (def.isNull()) {
         state_.printerDpiX = 300;
@@ -113,10 +114,7 @@ void CKelvoView::readPrinterResolution()
 
 QString CKelvoView::reportTitle() const
 {
-    if (state_.kind == 2)
-        return QStringLiteral("KPR #%1").arg(state_.group);
-    const CReportKind* k = findReportKind(state_.kind);
-    return k ? QString::fromUtf8(k->title) : QString();
+    return q(kelvo::reportTitle(state_));
 }
 
 void CKelvoView::chooseReport(int kind, int group)
@@ -232,12 +230,15 @@ void CKelvoView::redrawReport()
 
 void CKelvoView::relayout()
 {
-    // Lay out once for the page count, then size the canvas.
+    // Laid out once for the screen; painting and the page count come from this display list. The
+    // screen shows the pages of the paper the report will be printed on, so that its page count
+    // is the printout's.
     if (doc_) {
-        CQtCanvas canvas(nullptr, page_, state_.screenDpiX, state_.screenDpiY, state_.screenDpiX, state_.screenDpiY,
-                         true, true);
-        CReportContext ctx(*doc_, canvas, state_, fonts_.fonts());
-        drawReport(ctx);
+        state_.setPaperA4(screenA4_);
+        screen_ = layoutReport(page_, state_.screenDpiX, state_.screenDpiY, true, *doc_, state_, fonts_.fonts());
+        state_.setPaperA4(false);
+    } else {
+        screen_ = CLaidOutReport{};
     }
     refreshScrollSizes();
     page_->update();
@@ -245,7 +246,9 @@ void CKelvoView::relayout()
 
 void CKelvoView::refreshScrollSizes()
 {
-    const CScrollSizes s = scrollSizes(state_);
+    CViewState screen = state_;
+    screen.setPaperA4(screenA4_);
+    const CScrollSizes s = scrollSizes(screen);
     page_->setFixedSize(std::max(s.width, 1), std::max(s.height, 1));
     QScrollBar* v = scroll_->verticalScrollBar();
     QScrollBar* h = scroll_->horizontalScrollBar();
@@ -255,22 +258,26 @@ void CKelvoView::refreshScrollSizes()
     h->setPageStep(std::max(s.pageX, 1));
 }
 
-void CKelvoView::paintReport(QPainter& painter, const QRect& exposed, int dpiX, int dpiY)
+void CKelvoView::paintReport(QPainter& painter, const QRect& exposed)
 {
-    if (!doc_ || state_.mode != 2)
+    if (!doc_ || state_.mode != 2 || !screen_.list)
+        return;
+    const int band = screen_.list->pageLength();
+    if (band <= 0)
         return;
     // The page breaks of the printout, as thin grey lines.
-    const int band = state_.pageLength * dpiY / 10;
     painter.setPen(QPen(QColor(200, 200, 200), 1, Qt::DashLine));
-    for (int p = 1; p < state_.pageCount; ++p)
+    for (int p = 1; p < screen_.pages; ++p)
         painter.drawLine(0, p * band, page_->width(), p * band);
-    CQtCanvas canvas(&painter, page_, dpiX, dpiY, state_.screenDpiX, state_.screenDpiY, true);
-    canvas.setVisibleBand(exposed.top(), exposed.bottom());
-    CReportContext ctx(*doc_, canvas, state_, fonts_.fonts());
-    const int pages = state_.pageCount;
-    drawReport(ctx);
-    if (state_.pageCount != pages)
-        refreshScrollSizes();
+    CPagePainter pages(*screen_.list, screen_.pageWidth);
+    const int first = std::max(0, exposed.top() / band);
+    const int last = std::min(screen_.pages - 1, exposed.bottom() / band);
+    for (int p = first; p <= last; ++p) {
+        painter.save();
+        painter.translate(0, p * band);
+        pages.paint(painter, p, exposed.top() - p * band, exposed.bottom() - p * band);
+        painter.restore();
+    }
 }
 
 void CKelvoView::message(const QString& text, bool error)
@@ -279,48 +286,29 @@ void CKelvoView::message(const QString& text, bool error)
         prompter_->message(text.toStdString(), error ? CPrompter::Icon::Error : CPrompter::Icon::Information);
 }
 
-bool CKelvoView::runJob(QPrinter& printer, bool allPages)
+bool CKelvoView::runJob(QPrinter& printer, bool allPages, bool preview)
 {
     if (!doc_)
         return false;
-    printer.setFullPage(true);
-    const bool a4 = printer.pageLayout().pageSize().id() == QPageSize::A4;
-    state_.setPaperA4(a4);
     const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
-    if (printer.printerName() != lastPrinter_ || printer.outputFormat() == QPrinter::PdfFormat) {
+    // Another printer than the last one used brings its own resolution (the lines per page).
+    if (printer.printerName() != lastPrinter_) {
         state_.printerDpiX = dpi;
         state_.printerDpiY = dpi;
         lastPrinter_ = printer.printerName();
     }
-    const int count = layoutReport(&printer, dpi, dpi, *doc_, state_, fonts_.fonts());
-    int first = 1, last = count;
-    if (!allPages && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::clamp(printer.fromPage(), 1, count);
-        last = std::clamp(printer.toPage() > 0 ? printer.toPage() : count, first, count);
-    }
-    // A driver that cannot make copies gets the pages again, copy after copy.
-    const bool driverCopies = printer.supportsMultipleCopies();
-    const int copies = printer.copyCount();
-    state_.driverCopies = driverCopies;
-    state_.lastPage = last;
-    state_.extraCopies = driverCopies ? 0 : copies - 1;
-    if (!driverCopies)
-        printer.setCopyCount(1);
-    const std::vector<int> order = printPageOrder(first, last, copies, driverCopies);
-    QPainter painter;
-    bool ok = painter.begin(&printer);
-    if (ok) {
-        paintReportPages(painter, &printer, dpi, dpi, *doc_, state_, fonts_.fonts(), order);
-        ok = painter.end();
-    }
-    state_.setPaperA4(false);
-    state_.extraCopies = 0;
-    if (driverCopies)
-        printer.setCopyCount(1);
+    const bool toPdf = !preview && printer.outputFormat() == QPrinter::PdfFormat;
+    COutputProgress progress(this, toPdf ? txt::kPdfTitle : txt::kPrintingTitle,
+                             toPdf ? txt::kWritingPdfPages : txt::kPrintingPages);
+    std::string error;
+    const OutputResult result =
+        printReport(printer, *doc_, state_, fonts_.fonts(), allPages, error, progress.callback());
     // Back to the screen's layout.
     if (state_.mode == 2)
         relayout();
-    return ok;
+    if (result == OutputResult::Failed && !preview)
+        message(q(error), true);
+    return result == OutputResult::Done;
 }
 
 bool CKelvoView::print(bool direct)
@@ -339,7 +327,7 @@ bool CKelvoView::print(bool direct)
     else
         printer.setResolution(300);
     printer.setCollateCopies(true);
-    printer.setDocName(fileNameFor(reportTitle()));
+    printer.setDocName(fileNameFor(q(documentTitle(state_))));
     if (!noDialog) {
         QPrintDialog dlg(&printer, this);
         dlg.setWindowTitle(QStringLiteral("Tulosta"));
@@ -349,13 +337,7 @@ bool CKelvoView::print(bool direct)
         if (dlg.exec() != QDialog::Accepted)
             return false;
     }
-    const bool ok = runJob(printer, noDialog);
-    if (!ok)
-        message(QStringLiteral("Tulostus epäonnistui: %1").arg(printer.printerName().isEmpty()
-                                                                   ? printer.outputFileName()
-                                                                   : printer.printerName()),
-                true);
-    return ok;
+    return runJob(printer, noDialog, false);
 }
 
 void CKelvoView::preview()
@@ -372,7 +354,7 @@ void CKelvoView::preview()
     QPrintPreviewDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("report-preview"));
     dlg.setWindowTitle(QStringLiteral("Esikatselu - %1").arg(reportTitle()));
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { runJob(*p, true); });
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { runJob(*p, true, true); });
     preview_ = true;
     dlg.exec();
     preview_ = false;
@@ -387,7 +369,7 @@ bool CKelvoView::savePdf(const QString& given)
     if (path.isEmpty()) {
         const QString dir = QString::fromStdString(doc_->folder().root().string());
         path = chooseFileToSave(this, q(txt::kSavePdf).remove(QStringLiteral("...")),
-                                QDir(dir).filePath(fileNameFor(reportTitle()) + QStringLiteral(".pdf")),
+                                QDir(dir).filePath(fileNameFor(q(documentTitle(state_))) + QStringLiteral(".pdf")),
                                 QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return false;
@@ -395,13 +377,14 @@ bool CKelvoView::savePdf(const QString& given)
             path += QStringLiteral(".pdf");
     }
     CViewState pdf = state_;
-    // The paper of the default printer, else the one of the user's locale.
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
-    const bool a4 = !def.isNull() ? def.defaultPageSize().id() == QPageSize::A4
-                                  : QLocale().measurementSystem() == QLocale::MetricSystem;
-    pdf.setPaperA4(a4);
+    pdf.setPaperA4(pdfPaperIsA4());
+    COutputProgress progress(this, txt::kPdfTitle, txt::kWritingPdfPages);
     std::string error;
-    if (!writeReportPdf(path.toStdString(), *doc_, pdf, fonts_.fonts(), error)) {
+    const OutputResult result =
+        writeReportPdf(path.toStdString(), *doc_, pdf, fonts_.fonts(), error, nullptr, progress.callback());
+    if (result == OutputResult::Stopped)
+        return false;
+    if (result == OutputResult::Failed) {
         message(q(error), true);
         return false;
     }

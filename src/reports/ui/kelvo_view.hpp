@@ -3,6 +3,7 @@
 // page engine on a scrolling page canvas. Printing, preview, PDF, the printer set-up and the
 // report fonts live here.
 #include "reports/page_engine.hpp"
+#include "reports/qt/report_printing.hpp"
 #include "reports/report_fonts.hpp"
 
 #include <QStackedWidget>
@@ -61,16 +62,21 @@ public:
     // Writes the report fonts back into the profile file kelvo.ini of the data folder (at exit).
     bool writeFonts();
 
-    // The printer resolution of the default printer, 300 x 300 without one.
+    // The printer resolution of the default printer, 300 x 300 without one, and the paper the
+    // screen shows (the default printer's, else the locale's).
     void readPrinterResolution();
+    bool screenPaperA4() const { return screenA4_; }
     // The window title of the current report ("KPR #n" for the group breakdown).
     QString reportTitle() const;
 
     bool previewShown() const { return preview_; }
     void setPreviewShown(bool on) { preview_ = on; }
 
-    // The pure paint of the page canvas (the report widget calls it).
-    void paintReport(QPainter& painter, const QRect& exposed, int dpiX, int dpiY);
+    // Paints the exposed part of the page canvas from the screen's display list (the report
+    // widget calls it): only the items of the pages in view that reach into the exposed rows.
+    void paintReport(QPainter& painter, const QRect& exposed);
+    // The report as laid out for the screen.
+    const CLaidOutReport& screenLayout() const { return screen_; }
 
 signals:
     void modeChanged(int mode);
@@ -84,7 +90,7 @@ protected:
 private:
     void refreshScrollSizes();
     void relayout();
-    bool runJob(QPrinter& printer, bool allPages);
+    bool runJob(QPrinter& printer, bool allPages, bool preview);
     void message(const QString& text, bool error);
 
     CKelvoDoc* doc_ = nullptr;
@@ -93,6 +99,8 @@ private:
     CReportFontSettings fonts_;
     QScrollArea* scroll_ = nullptr;
     CReportPage* page_ = nullptr;
+    CLaidOutReport screen_;
+    bool screenA4_ = false;
     QString lastPrinter_;
     bool preview_ = false;
 };

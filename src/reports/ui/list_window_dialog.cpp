@@ -5,10 +5,12 @@
 #include "base/platform.hpp"
 #include "base/ui/qt_platform.hpp"
 #include "base/ui/tab_columns_view.hpp"
-#include "reports/qt/list_printing.hpp"
-#include "reports/report_fonts.hpp"
 #include "people/ui/publisher_dialogs.hpp"
+#include "reports/qt/list_printing.hpp"
+#include "reports/qt/report_printing.hpp"
+#include "reports/report_fonts.hpp"
 #include "reports/reports_strings.hpp"
+#include "reports/ui/output_progress.hpp"
 #include "store/group_rules.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -21,7 +23,6 @@
 #include <QPageSetupDialog>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -270,17 +271,24 @@ bool CListWindowDialog::printList()
     dialog.setWindowTitle(QStringLiteral("Tulosta"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // Laid out once for the printer's paper with its fonts, then printed page by page.
     printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
-        return false;
-    }
     CViewState view = view_;
     view.setPaperA4(printer.pageLayout().pageSize().id() == QPageSize::A4);
     const int dpi = printer.resolution() > 0 ? printer.resolution() : 300;
-    paintListPages(painter, &printer, dpi, doc_, view, fonts_, model_);
-    return painter.end();
+    const CLaidOutReport out = layoutListWindow(&printer, dpi, doc_, view, fonts_, model_);
+    std::vector<int> pages;
+    for (int p = 1; p <= out.pages; ++p)
+        pages.push_back(p);
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+    COutputProgress progress(this, toPdf ? txt::kPdfTitle : txt::kPrintingTitle,
+                             toPdf ? txt::kWritingPdfPages : txt::kPrintingPages);
+    std::string error;
+    printer.setCreator(QStringLiteral("Kelvo"));
+    const OutputResult result = printLaidOut(printer, out, pages, error, progress.callback());
+    if (result == OutputResult::Failed)
+        prompter_.message(error, CPrompter::Icon::Error);
+    return result == OutputResult::Done;
 }
 
 void openListWindow(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, int kind, const CViewState& view,

@@ -2,6 +2,7 @@
 #include "reports/ui/printer_setup.hpp"
 
 #include "base/codec.hpp"
+#include "base/format.hpp"
 #include "base/platform.hpp"
 #include "people/ui/publisher_dialogs.hpp"
 #include "base/ui/file_dialogs.hpp"
@@ -10,8 +11,9 @@
 #include "reports/lookback.hpp"
 #include "reports/page_engine.hpp"
 #include "reports/qt/card_printing.hpp"
-#include "reports/qt/qt_canvas.hpp"
+#include "reports/qt/page_painter.hpp"
 #include "reports/reports_strings.hpp"
+#include "reports/ui/output_progress.hpp"
 #include "reports/ui/report_settings_dialogs.hpp"
 #include "store/group_rules.hpp"
 #include "store/kelvo_doc.hpp"
@@ -33,6 +35,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kelvo {
 
@@ -166,25 +170,30 @@ CCardPreview::CCardPreview(const CKelvoDoc& doc, QWidget* parent) : QWidget(pare
     setPalette(pal);
 }
 
+namespace {
+// The preview lays the card out for a 96-dpi sheet of 8.5 x 11 inches.
+constexpr int kPreviewDpi = 96;
+} // namespace
+
 void CCardPreview::showCard(int record, const CCardOptions& options)
 {
     record_ = record;
     options_ = options;
+    card_ = record > 0 || options.totals ? layoutCards(this, kPreviewDpi, kPreviewDpi, doc_, {record}, options, kPreviewDpi * 11,
+                                     kPreviewDpi * 17 / 2)
+                       : CLaidOutReport{};
     update();
 }
 
 void CCardPreview::paintEvent(QPaintEvent*)
 {
-    if (record_ <= 0 && !options_.totals)
+    if ((record_ <= 0 && !options_.totals) || !card_.list)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Lay the card out for a 96-dpi sheet of 8.5 x 11 inches and scale it into the widget.
-    constexpr int kDpi = 96;
-    const double scale = std::min(width() / (8.5 * kDpi), height() / (11.0 * kDpi));
+    const double scale = std::min(width() / (8.5 * kPreviewDpi), height() / (11.0 * kPreviewDpi));
     painter.scale(scale, scale);
-    CQtCanvas canvas(&painter, this, kDpi, kDpi, kDpi, kDpi, false);
-    drawRecordCard(canvas, doc_, record_, options_);
+    CPagePainter(*card_.list, card_.pageWidth).paint(painter, 0);
 }
 
 // --- The dialog ---
@@ -324,7 +333,7 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
 
     // An archived month is only looked at.
     edit_->setEnabled(!doc_.previousMonthView());
-    options_.tallPaper = !def.isNull() && def.defaultPageSize().id() == QPageSize::A4;
+    options_.tallPaper = pdfPaperIsA4();
     fillList();
     refresh();
     list_->setFocus();
@@ -430,31 +439,43 @@ bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter
     }
     CCardOptions o = options;
     o.tallPaper = printer.pageLayout().pageSize().id() == QPageSize::A4;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        prompter.message(txt::kNoPrinter, CPrompter::Icon::Warning);
-        return false;
-    }
-    paintCards(painter, &printer, printer.resolution(), printer.resolution(), doc, records, o);
-    painter.end();
-    return true;
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+    COutputProgress progress(parent, toPdf ? txt::kPdfTitle : txt::kPrintingTitle,
+                             toPdf ? txt::kWritingPdfPages : txt::kPrintingPages);
+    std::string error;
+    const OutputResult result = kelvo::printCards(printer, doc, records, o, error, progress.callback());
+    if (result == OutputResult::Failed)
+        prompter.message(error, CPrompter::Icon::Error);
+    return result == OutputResult::Done;
 }
 
-bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records)
+bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records, const QString& given)
 {
-    const QString dir = QString::fromStdString(doc_.folder().root().string());
-    QString file = chooseFileToSave(this, QStringLiteral("Tallenna PDF-tiedostona"),
-                                    QDir(dir).filePath(QStringLiteral("julistajakortit.pdf")),
-                                    QStringLiteral("PDF-tiedostot (*.pdf)"));
-    if (file.isEmpty())
-        return false;
-    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
+    QString file = given;
+    if (file.isEmpty()) {
+        const QString dir = QString::fromStdString(doc_.folder().root().string());
+        file = chooseFileToSave(this, QStringLiteral("Tallenna PDF-tiedostona"),
+                                QDir(dir).filePath(QStringLiteral("julistajakortit.pdf")),
+                                QStringLiteral("PDF-tiedostot (*.pdf)"));
+        if (file.isEmpty())
+            return false;
+        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            file += QStringLiteral(".pdf");
+    }
+    // The paper of every report PDF.
+    CCardOptions options = options_;
+    options.tallPaper = pdfPaperIsA4();
+    COutputProgress progress(this, txt::kPdfTitle, txt::kWritingPdfPages);
     std::string error;
-    if (!writeCardsPdf(file.toStdString(), doc_, records, options_, error)) {
-        prompter_.message(error, CPrompter::Icon::Warning);
+    const OutputResult result =
+        writeCardsPdf(file.toStdString(), doc_, records, options, "Pub Records", error, progress.callback());
+    if (result == OutputResult::Stopped)
+        return false;
+    if (result == OutputResult::Failed) {
+        prompter_.message(error, CPrompter::Icon::Error);
         return false;
     }
+    prompter_.message(formatText(txt::kCardsPdfSaved, {file.toStdString()}));
     return true;
 }
 

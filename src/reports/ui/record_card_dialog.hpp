@@ -1,6 +1,7 @@
 #pragma once
 // The record card dialog "Julistajakortti", the publisher chooser used for cards, labels and
 // emergency forms, and the first-label dialog "Valitse aloitustarra".
+#include "reports/qt/report_printing.hpp"
 #include "reports/record_card.hpp"
 
 #include <QDialog>
@@ -55,7 +56,8 @@ bool chooseLabels(QWidget* parent, const CKelvoDoc& doc, CViewState& view);
 // choice, 95 (everybody) when none is chosen. False when cancelled.
 bool chooseEmergencyForms(QWidget* parent, const CKelvoDoc& doc, CViewState& view);
 
-// The card drawn to fit the widget.
+// The card drawn to fit the widget: laid out once for a 96-dpi sheet whenever the card changes,
+// and scaled into the widget when painted.
 class CCardPreview : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +72,7 @@ private:
     const CKelvoDoc& doc_;
     int record_ = 0;
     CCardOptions options_;
+    CLaidOutReport card_;
 };
 
 class CRecordCardDialog : public QDialog {
@@ -88,8 +91,9 @@ public:
     // Prints the cards on the default printer (or asks with the print dialog); false with the
     // no-printer message when there is none.
     bool printCards(const std::vector<int>& records, bool withDialog, const QString& documentName);
-    // Saves the cards as a PDF file chosen by the user.
-    bool saveCardsPdf(const std::vector<int>& records);
+    // Saves the cards as a PDF file, on the paper of report PDFs; an empty path asks for one.
+    // Says where it was saved.
+    bool saveCardsPdf(const std::vector<int>& records, const QString& path = QString());
 
 private:
     void fillList();
