@@ -216,7 +216,8 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
             ok = false;
             break;
         }
-        ok = copyInto(archiveFolder(data, months[i]), to, sub + "/") && syncFolder(to, &e) && syncFolder(to.parent_path(), &e);
+        // writeManifest below makes the copies durable, these with the rest.
+        ok = copyInto(archiveFolder(data, months[i]), to, sub + "/");
         if (!ok && res.message.empty())
             res.message = formatText(txt::kBackupCopyFailed, {sub, fileErrorText(e, to)});
     }

@@ -328,20 +328,12 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
     // 1. Everything new is made durable in the work folder; the data folder is not touched.
     const std::string workName = kRestoreWorkFolder;
     const fs::path work = data / workName;
-    std::vector<fs::path> madeFolders; // synced before the commit, deepest first
     int e = 0;
     auto failBeforeCommit = [&](const std::string& file, const std::string& why) {
         removeTree(work);
         return fail(formatText(txt::kRestoreFailed, {file, why}), file);
     };
-    auto makeFolder = [&](const fs::path& f) {
-        if (!makePrivateFolders(f, &e))
-            return false;
-        for (fs::path p = f; p != work.parent_path() && !p.empty(); p = p.parent_path())
-            if (std::find(madeFolders.begin(), madeFolders.end(), p) == madeFolders.end())
-                madeFolders.push_back(p);
-        return true;
-    };
+    auto makeFolder = [&](const fs::path& f) { return makePrivateFolders(f, &e); };
     if (!removeTree(work, &e) || !makeFolder(work / "undo"))
         return failBeforeCommit(workName, fileErrorText(e, work));
 
@@ -405,12 +397,13 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
         const CCheckedRead r = readRegularFile(f.path, kDataFileMaxBytes);
         if (r.status != CCheckedRead::Status::Ok)
             return failBeforeCommit(f.rel, fileErrorText(r.error, f.path));
-        if (f.expected && (r.fileSize != f.expected->size || fingerprint(r.data) != f.expected->fingerprint))
+        const uint64_t print = fingerprint(r.data);
+        if (f.expected && (r.fileSize != f.expected->size || !matchesEntry(*f.expected, r.data)))
             return failBeforeCommit(f.rel, std::string(txt::kSourceCopyDiffers));
         const size_t slash = f.rel.rfind('/');
         if (slash != std::string::npos) {
             const int m = std::stoi(f.rel.substr(f.rel.find('_') + 1));
-            monthManifests[m].push_back({f.rel.substr(slash + 1), r.fileSize, fingerprint(r.data)});
+            monthManifests[m].push_back({f.rel.substr(slash + 1), r.fileSize, print});
         }
         if (res.undoing) {
             if (slash == std::string::npos)
@@ -419,7 +412,7 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
             const fs::path to = work / "new" / f.rel;
             if (!makeFolder(to.parent_path()))
                 return failBeforeCommit(f.rel, fileErrorText(e, to.parent_path()));
-            if (!writeFileDurable(to, r.data.data(), r.data.size(), &e))
+            if (!writeFileUnsynced(to, r.data.data(), r.data.size(), &e))
                 return failBeforeCommit(f.rel, fileErrorText(e, to));
             if (slash == std::string::npos)
                 moves.push_back({workName + "/new/" + f.rel, f.rel});
@@ -439,13 +432,8 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
         moves.push_back({oldUndo.filename().string(), workName + "/old-undo"});
     moves.push_back({workName + "/undo", kUndoFolder});
 
-    std::sort(madeFolders.begin(), madeFolders.end(), [](const fs::path& a, const fs::path& b) {
-        return a.string().size() > b.string().size();
-    });
-    for (const auto& f : madeFolders)
-        if (!syncFolder(f, &e))
-            return failBeforeCommit(relativeTo(f, data), fileErrorText(e, f));
-    if (!syncFolder(data, &e))
+    // Every copy and folder of the work folder is on disk before the first rename.
+    if (!syncFileSystem(data, &e))
         return failBeforeCommit(data.string(), fileErrorText(e, data));
 
     // 2. The commit: the renames, journaled.

@@ -212,7 +212,9 @@ std::string fileErrorText(int error, const fs::path& path)
     return fileErrorReason(error) + " (" + path.string() + ")";
 }
 
-bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* error)
+namespace {
+
+bool writeNewFile(const fs::path& path, const void* data, size_t size, bool sync, int* error)
 {
     if (!fileops::step(Kind::Create))
         return fail(error);
@@ -228,7 +230,7 @@ bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* 
     try {
         if (!fileops::step(Kind::Write) || !writeAll(fd, static_cast<const uint8_t*>(data), size))
             return closeFail();
-        if (!fileops::step(Kind::Sync) || (fileops::durable() && ::fsync(fd) != 0))
+        if (sync && (!fileops::step(Kind::Sync) || (fileops::durable() && ::fsync(fd) != 0)))
             return closeFail();
     } catch (...) {
         ::close(fd);
@@ -237,6 +239,18 @@ bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* 
     if (::close(fd) != 0)
         return fail(error);
     return true;
+}
+
+} // namespace
+
+bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* error)
+{
+    return writeNewFile(path, data, size, true, error);
+}
+
+bool writeFileUnsynced(const fs::path& path, const void* data, size_t size, int* error)
+{
+    return writeNewFile(path, data, size, false, error);
 }
 
 bool renamePath(const fs::path& from, const fs::path& to, int* error)
@@ -343,6 +357,25 @@ bool syncFolder(const fs::path& folder, int* error)
     ::close(dfd);
     // Some file systems cannot sync a folder; that is no failure of ours.
     if (rc != 0 && e != EINVAL && e != EROFS) {
+        errno = e;
+        return fail(error);
+    }
+    return true;
+}
+
+bool syncFileSystem(const fs::path& path, int* error)
+{
+    if (!fileops::step(Kind::Sync))
+        return fail(error);
+    if (!fileops::durable())
+        return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error);
+    const int rc = ::syncfs(fd);
+    const int e = errno;
+    ::close(fd);
+    if (rc != 0) {
         errno = e;
         return fail(error);
     }
@@ -547,7 +580,71 @@ CCheckedRead readRegularFile(const fs::path& path, uint64_t maxBytes)
     return r;
 }
 
+namespace {
+
+constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t kP3 = 0x165667B19E3779F9ull;
+constexpr uint64_t kP4 = 0x85EBCA77C2B2AE63ull;
+constexpr uint64_t kP5 = 0x27D4EB2F165667C5ull;
+
+constexpr uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+uint64_t le64(const uint8_t* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+uint64_t le32(const uint8_t* p)
+{
+    return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24;
+}
+
+uint64_t xxRound(uint64_t acc, uint64_t input) { return rotl(acc + input * kP2, 31) * kP1; }
+
+uint64_t xxMerge(uint64_t acc, uint64_t v) { return (acc ^ xxRound(0, v)) * kP1 + kP4; }
+
+} // namespace
+
 uint64_t fingerprint(const uint8_t* data, size_t size)
+{
+    const uint8_t* p = data;
+    const uint8_t* const end = data + size;
+    uint64_t h;
+    if (size >= 32) {
+        uint64_t v1 = kP1 + kP2, v2 = kP2, v3 = 0, v4 = 0 - kP1;
+        for (; end - p >= 32; p += 32) {
+            v1 = xxRound(v1, le64(p));
+            v2 = xxRound(v2, le64(p + 8));
+            v3 = xxRound(v3, le64(p + 16));
+            v4 = xxRound(v4, le64(p + 24));
+        }
+        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+        h = xxMerge(xxMerge(xxMerge(xxMerge(h, v1), v2), v3), v4);
+    } else {
+        h = kP5;
+    }
+    h += size;
+    for (; end - p >= 8; p += 8)
+        h = rotl(h ^ xxRound(0, le64(p)), 27) * kP1 + kP4;
+    if (end - p >= 4) {
+        h = rotl(h ^ (le32(p) * kP1), 23) * kP2 + kP3;
+        p += 4;
+    }
+    for (; p < end; ++p)
+        h = rotl(h ^ (*p * kP5), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
+uint64_t fingerprintV1(const uint8_t* data, size_t size)
 {
     uint64_t h = 0xcbf29ce484222325ull;
     for (size_t i = 0; i < size; ++i) {

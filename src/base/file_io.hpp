@@ -67,6 +67,8 @@ void setDurable(bool on);
 // Creates (or truncates) path with mode 0600, writes the bytes and makes them durable (fsync).
 // The caller renames it into place. error: errno of the failure.
 bool writeFileDurable(const std::filesystem::path& path, const void* data, size_t size, int* error = nullptr);
+// The same without its flush: for a set of new files that syncFileSystem makes durable together.
+bool writeFileUnsynced(const std::filesystem::path& path, const void* data, size_t size, int* error = nullptr);
 bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to, int* error = nullptr);
 // A rename that never replaces: an existing `to` fails with EEXIST (a backup folder made in the
 // same minute, or a destination that something else took meanwhile).
@@ -79,6 +81,9 @@ bool removePath(const std::filesystem::path& path, int* error = nullptr);
 bool removeTree(const std::filesystem::path& path, int* error = nullptr);
 // Makes the folder's entries (renames, creations, removals) durable.
 bool syncFolder(const std::filesystem::path& folder, int* error = nullptr);
+// Flushes everything written on the file system that holds path (files and folder entries), in
+// one step: a set of many new files costs one flush instead of one each.
+bool syncFileSystem(const std::filesystem::path& path, int* error = nullptr);
 // Creates the folder and every missing parent, each readable and writable by its owner only
 // (0700): the folders hold personal data. An existing folder is left as it is.
 bool makePrivateFolders(const std::filesystem::path& folder, int* error = nullptr);
@@ -127,10 +132,14 @@ std::string pathKindText(PathKind kind);
 // EINVAL for anything else that is not a regular file, EFBIG above maxBytes (nothing read then).
 CCheckedRead readRegularFile(const std::filesystem::path& path, uint64_t maxBytes);
 
-// 64-bit FNV-1a: a fingerprint of a file's bytes in a manifest (not a defence against an
-// attacker, only against a damaged or mixed copy).
+// XXH64 (seed 0): a fingerprint of a file's bytes in a manifest (not a defence against an
+// attacker, only against a damaged or mixed copy). Eight bytes a step: a restore fingerprints
+// every file of the set twice.
 uint64_t fingerprint(const uint8_t* data, size_t size);
 inline uint64_t fingerprint(const Bytes& b) { return fingerprint(b.data(), b.size()); }
+// 64-bit FNV-1a: the fingerprint of the first manifests, which backups made then still carry.
+uint64_t fingerprintV1(const uint8_t* data, size_t size);
+inline uint64_t fingerprintV1(const Bytes& b) { return fingerprintV1(b.data(), b.size()); }
 
 // Little-endian access into byte buffers.
 inline uint16_t getU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

@@ -7,7 +7,8 @@ namespace kelvo {
 
 namespace {
 
-constexpr std::string_view kMagic = "KELVO-MANIFEST 1";
+constexpr std::string_view kMagic = "KELVO-MANIFEST 2";
+constexpr std::string_view kMagicV1 = "KELVO-MANIFEST 1";
 constexpr size_t kMaxEntries = 10000;
 
 bool parseU64(std::string_view s, uint64_t& out, int base)
@@ -34,7 +35,7 @@ std::optional<CManifestEntry> copyIntoSet(const std::filesystem::path& src, cons
         return std::nullopt;
     }
     int e = 0;
-    if (!writeFileDurable(dst, r.data.data(), r.data.size(), &e)) {
+    if (!writeFileUnsynced(dst, r.data.data(), r.data.size(), &e)) {
         if (why)
             *why = fileErrorText(e, dst);
         return std::nullopt;
@@ -46,12 +47,12 @@ bool writeManifest(const std::filesystem::path& folder, const std::vector<CManif
 {
     const std::string text = manifestText(entries);
     int e = 0;
-    if (!writeFileDurable(folder / kManifestFile, text.data(), text.size(), &e)) {
+    if (!writeFileUnsynced(folder / kManifestFile, text.data(), text.size(), &e)) {
         if (why)
             *why = fileErrorText(e, folder / kManifestFile);
         return false;
     }
-    if (!syncFolder(folder, &e)) {
+    if (!syncFileSystem(folder, &e)) {
         if (why)
             *why = fileErrorText(e, folder);
         return false;
@@ -91,11 +92,18 @@ std::string manifestText(const std::vector<CManifestEntry>& entries)
     return t;
 }
 
+bool matchesEntry(const CManifestEntry& entry, const Bytes& bytes)
+{
+    return bytes.size() == entry.size
+           && (entry.v1 ? fingerprintV1(bytes) : fingerprint(bytes)) == entry.fingerprint;
+}
+
 std::optional<std::vector<CManifestEntry>> parseManifest(std::string_view text)
 {
     std::vector<CManifestEntry> out;
     size_t pos = 0;
     bool first = true;
+    bool v1 = false;
     while (pos < text.size()) {
         const size_t nl = text.find('\n', pos);
         if (nl == std::string_view::npos)
@@ -103,8 +111,9 @@ std::optional<std::vector<CManifestEntry>> parseManifest(std::string_view text)
         const std::string_view line = text.substr(pos, nl - pos);
         pos = nl + 1;
         if (first) {
-            if (line != kMagic)
+            if (line != kMagic && line != kMagicV1)
                 return std::nullopt;
+            v1 = line == kMagicV1;
             first = false;
             continue;
         }
@@ -121,6 +130,7 @@ std::optional<std::vector<CManifestEntry>> parseManifest(std::string_view text)
         if (s2 == std::string_view::npos)
             return std::nullopt;
         CManifestEntry e;
+        e.v1 = v1;
         const std::string_view hex = line.substr(s1 + 1, s2 - s1 - 1);
         if (!parseU64(line.substr(0, s1), e.size, 10) || hex.size() != 16 || !parseU64(hex, e.fingerprint, 16))
             return std::nullopt;

@@ -172,6 +172,36 @@ TEST_F(Backup, TheEleventhBackupDropsTheOldest)
     EXPECT_EQ(h.validEntries().size(), 10u);
 }
 
+// Fingerprints pinned to values of other implementations (xxhsum -H1; FNV-1a's published ones):
+// a manifest written today must verify after any rewrite of the code.
+TEST(Manifest, FingerprintsAreXxh64AndTheFirstVersionsFnv1a)
+{
+    auto counting = [](int n) {
+        std::vector<uint8_t> b(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            b[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+        return b;
+    };
+    const std::vector<uint8_t> abc = {'a', 'b', 'c'};
+    EXPECT_EQ(fingerprint(std::vector<uint8_t>{}), 0xef46db3751d8e999ull);
+    EXPECT_EQ(fingerprint(abc), 0x44bc2cf5ad770999ull);
+    EXPECT_EQ(fingerprint(counting(37)), 0xd93fa2dfee5c24c9ull);  // a stripe, four bytes, one
+    EXPECT_EQ(fingerprint(counting(45)), 0x10fdd84d6409abdfull);  // a stripe, eight, four, one
+    EXPECT_EQ(fingerprint(counting(100)), 0x6ac1e58032166597ull); // three stripes, four
+    EXPECT_EQ(fingerprintV1(std::vector<uint8_t>{}), 0xcbf29ce484222325ull);
+    EXPECT_EQ(fingerprintV1(abc), 0xe71fa2190541574bull);
+
+    const auto v1 = parseManifest("KELVO-MANIFEST 1\n3 e71fa2190541574b abc\nEND 1\n");
+    ASSERT_TRUE(v1.has_value());
+    EXPECT_TRUE(matchesEntry(v1->at(0), abc));
+    const auto v2 = parseManifest("KELVO-MANIFEST 2\n3 44bc2cf5ad770999 abc\nEND 1\n");
+    ASSERT_TRUE(v2.has_value());
+    EXPECT_TRUE(matchesEntry(v2->at(0), abc));
+    EXPECT_FALSE(matchesEntry(v2->at(0), {'a', 'b', 'd'}));
+    EXPECT_FALSE(matchesEntry(v1->at(0), {'a', 'b'}));
+    EXPECT_FALSE(parseManifest("KELVO-MANIFEST 3\n3 44bc2cf5ad770999 abc\nEND 1\n").has_value());
+}
+
 TEST_F(Backup, TheManifestListsEveryFileCopiedWithItsSizeAndFingerprint)
 {
     auto doc = openDataSet();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -409,6 +410,57 @@ TEST_F(RestoreSafety, ASourceThatIsNotWholeOrNotPlainFilesIsRefusedBeforeAnythin
     auto doc = open(dir.path(), p);
     const CRestoreResult r = restoreDataSet(*doc, old, p);
     EXPECT_TRUE(r.ok()) << r.message;
+}
+
+// Backups made when manifests carried FNV-1a fingerprints restore; one that no longer matches
+// is refused.
+TEST_F(RestoreSafety, ABackupWithAFirstVersionManifestStillRestores)
+{
+    auto fnv1a = [](const std::vector<uint8_t>& bytes) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (uint8_t b : bytes)
+            h = (h ^ b) * 0x100000001b3ull;
+        return h;
+    };
+    CTempFolder dir;
+    makeFolder(dir);
+    const fs::path old = dest / "Kv9_1113_2026Dec12";
+    copyTree(backup, old);
+    fs::remove(old / "kelvo-manifest.txt");
+    std::string text = "KELVO-MANIFEST 1\n";
+    int n = 0;
+    for (const auto& [rel, bytes] : snapshot(old)) {
+        if (rel.back() == '/')
+            continue;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a(bytes)));
+        text += std::to_string(bytes.size()) + " " + hex + " " + rel + "\n";
+        ++n;
+    }
+    text += "END " + std::to_string(n) + "\n";
+    std::ofstream(old / "kelvo-manifest.txt", std::ios::binary) << text;
+    const Snapshot wanted = snapshot(old, {"kelvo-manifest.txt"});
+    {
+        // One byte changed: the old fingerprint sees it.
+        const fs::path changed = dest / "Kv9_1114_2026Dec12";
+        copyTree(old, changed);
+        std::ofstream(changed / "tcard.dat", std::ios::in | std::ios::out | std::ios::binary).write("\x7f", 1);
+        CScriptedPrompter p;
+        auto doc = open(dir.path(), p);
+        const CRestoreResult r = restoreDataSet(*doc, changed, p);
+        EXPECT_EQ(r.outcome, CRestoreResult::Outcome::Failed) << r.message;
+        EXPECT_NE(r.message.find("tcard.dat"), std::string::npos) << r.message;
+    }
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    const CRestoreResult r = restoreDataSet(*doc, old, p);
+    ASSERT_TRUE(r.ok()) << r.message;
+    const Snapshot now = dataSet(dir.path());
+    for (const auto& [rel, bytes] : wanted) {
+        if (rel.find("Roll/") != 0 && rel.back() != '/') {
+            EXPECT_EQ(now.at(rel), bytes) << rel;
+        }
+    }
 }
 
 TEST_F(RestoreSafety, AnIncompleteUndoSetIsRefused)

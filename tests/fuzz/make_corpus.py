@@ -375,6 +375,7 @@ SEEDS = {
     "fuzz_manifest": {
         "manifest": b"KELVO-MANIFEST 1\n1632 00000000deadbeef tdat9.bin\n7 0123456789abcdef ruxcfg.cfg\n"
                     b"1632 0000000000000001 Roll/Kv9_10/tdat9.bin\nEND 3\n",
+        "manifest-v2": b"KELVO-MANIFEST 2\n3 44bc2cf5ad770999 abc\n0 ef46db3751d8e999 Roll/Kv9_9/tcard.dat\nEND 2\n",
         "journal": b"KELVO-MOVES 1\nKIND restore\nWORK .restore.kelvo-new\n"
                    b"M tdat9.bin\t.restore.kelvo-new/undo/tdat9.bin\n"
                    b"M .restore.kelvo-new/new/tdat9.bin\ttdat9.bin\nM .restore.kelvo-new/undo\tunrestore\nEND 3\n",
