@@ -14,9 +14,7 @@ namespace fs = std::filesystem;
 
 namespace kelvo {
 
-namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
+bool sameFileName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -28,6 +26,36 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+namespace {
+
+// Reads `want` bytes of the open file fd into r.data and closes fd. Failed (with r.data empty)
+// on a read error or when the file ends sooner: then what was read is not the file.
+void readOpenFile(int fd, uint64_t want, CCheckedRead& r)
+{
+    r.data.resize(static_cast<size_t>(want));
+    size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd, r.data.data() + got, static_cast<size_t>(want - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            r.error = errno;
+            break;
+        }
+        if (n == 0) {
+            r.error = EIO; // it shrank while it was read
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got < want) {
+        r.data.clear();
+        return;
+    }
+    r.status = CCheckedRead::Status::Ok;
 }
 
 bool writeAll(int fd, const uint8_t* p, size_t n)
@@ -54,7 +82,7 @@ fs::path findInFolder(const fs::path& folder, std::string_view name)
     if (fs::exists(exact, ec))
         return exact;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (equalsIgnoreCase(it->path().filename().string(), name))
+        if (sameFileName(it->path().filename().string(), name))
             return it->path();
     }
     return exact;
@@ -142,31 +170,7 @@ CCheckedRead readFileChecked(const fs::path& path, uint64_t maxBytes)
         return r;
     }
     r.fileSize = static_cast<uint64_t>(st.st_size);
-    const uint64_t want = std::min<uint64_t>(r.fileSize, maxBytes);
-    r.data.resize(static_cast<size_t>(want));
-    size_t got = 0;
-    while (got < want) {
-        const ssize_t n = ::read(fd, r.data.data() + got, static_cast<size_t>(want - got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            r.error = errno;
-            ::close(fd);
-            r.data.clear();
-            return r;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (got < want) {
-        // The file shrank while it was read: what was read is not the file.
-        r.error = EIO;
-        r.data.clear();
-        return r;
-    }
-    r.status = CCheckedRead::Status::Ok;
+    readOpenFile(fd, std::min<uint64_t>(r.fileSize, maxBytes), r);
     return r;
 }
 
@@ -554,29 +558,7 @@ CCheckedRead readRegularFile(const fs::path& path, uint64_t maxBytes)
         ::close(fd);
         return r;
     }
-    r.data.resize(static_cast<size_t>(r.fileSize));
-    size_t got = 0;
-    while (got < r.data.size()) {
-        const ssize_t n = ::read(fd, r.data.data() + got, r.data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            r.error = errno;
-            ::close(fd);
-            r.data.clear();
-            return r;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (got < r.data.size()) {
-        r.error = EIO; // it shrank while it was read
-        r.data.clear();
-        return r;
-    }
-    r.status = CCheckedRead::Status::Ok;
+    readOpenFile(fd, r.fileSize, r);
     return r;
 }
 

@@ -14,6 +14,8 @@ using Bytes = std::vector<uint8_t>;
 // The entry of folder whose name equals name ignoring ASCII case, so data sets copied from
 // systems with case-insensitive names open; folder / name when none exists.
 std::filesystem::path findInFolder(const std::filesystem::path& folder, std::string_view name);
+// File names compared as the data folder's are found: ASCII letters in either case.
+bool sameFileName(std::string_view a, std::string_view b);
 
 struct CReadResult {
     Bytes data;                 // at most maxBytes bytes from the start of the file

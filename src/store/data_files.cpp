@@ -1,5 +1,6 @@
 #include "store/data_files.hpp"
 
+#include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "store/appointments.hpp"
 #include "store/attendance.hpp"
@@ -18,20 +19,6 @@
 namespace kelvo {
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 std::string sizeText(uint64_t size) { return "koko " + std::to_string(size) + " tavua"; }
 
@@ -62,7 +49,7 @@ std::string dataFileLengthProblem(std::string_view name, uint64_t size)
 {
     if (size > kDataFileMaxBytes)
         return formatText("%1, enemmän kuin yksikään Kelvon tiedosto voi olla", {sizeText(size)});
-    if (sameName(name, "tdat9.bin")) {
+    if (sameFileName(name, "tdat9.bin")) {
         if (size % kRecordSize != 0)
             return formatText("%1, lopussa on %2 tavua, jotka eivät muodosta kokonaista tietuetta",
                               {sizeText(size), std::to_string(size % kRecordSize)});
@@ -73,30 +60,30 @@ std::string dataFileLengthProblem(std::string_view name, uint64_t size)
             return formatText("%1, liian lyhyt sisältääkseen tietoja", {sizeText(size)});
         return {};
     }
-    if (sameName(name, kExtensionFile))
+    if (sameFileName(name, kExtensionFile))
         return entries(size, kExtensionEntrySize, true);
-    if (sameName(name, kRemarkFile)) // up to 143 bytes it is left as it is and gives no remarks
+    if (sameFileName(name, kRemarkFile)) // up to 143 bytes it is left as it is and gives no remarks
         return size > 0 && size < static_cast<uint64_t>(kRemarkMinLoadSize) + kRemarkEntrySize ? std::string()
                                                                                          : entries(size, kRemarkEntrySize, true);
-    if (sameName(name, kAppointmentFile))
+    if (sameFileName(name, kAppointmentFile))
         return entries(size, kAppointmentEntrySize, false, kAppointmentCapacity);
-    if (sameName(name, kEmergencyFile))
+    if (sameFileName(name, kEmergencyFile))
         return entries(size, kEmergencyEntrySize, false, kEmergencyCapacity);
-    if (sameName(name, kSpecialNeedsFile))
+    if (sameFileName(name, kSpecialNeedsFile))
         return entries(size, kSpecialNeedsEntrySize, false, kSpecialNeedsCapacity);
-    if (sameName(name, kMarksFile))
+    if (sameFileName(name, kMarksFile))
         return entries(size, kMarksEntrySize, false);
-    if (sameName(name, kMonthTableFile))
+    if (sameFileName(name, kMonthTableFile))
         return exactly(size, kMonthTableSize);
-    if (sameName(name, kGroupFile))
+    if (sameFileName(name, kGroupFile))
         return exactly(size, kGroupFileSize, kOldGroupFileSize);
-    if (sameName(name, kAttendanceFile))
+    if (sameFileName(name, kAttendanceFile))
         return exactly(size, 2 * kAttendanceBlockSize);
-    if (sameName(name, kBlockFile)) // a short block leaves the bytes it lacks zero
+    if (sameFileName(name, kBlockFile)) // a short block leaves the bytes it lacks zero
         return size > 7 ? formatText("%1, pitäisi olla enintään 7 tavua", {sizeText(size)}) : std::string();
-    if (sameName(name, kProfileFile))
+    if (sameFileName(name, kProfileFile))
         return size == 0 ? "tiedosto on tyhjä, vaikka Kelvo kirjoittaa siihen aina asetukset" : std::string();
-    if (sameName(name, kBackupHistoryFile))
+    if (sameFileName(name, kBackupHistoryFile))
         return exactly(size, kHistoryFileSize);
     return {};
 }

@@ -28,33 +28,7 @@ namespace {
 
 constexpr CDate kToday{2026, 12, 12}; // report month November: snapshot months 10, 9, … 5
 
-using Snapshot = std::map<std::string, std::vector<uint8_t>>;
-
-// Every file below root (relative path -> bytes; folders end in "/"), except those under `skip`.
-Snapshot snapshot(const fs::path& root, const std::vector<std::string>& skip = {})
-{
-    Snapshot s;
-    if (!fs::exists(root))
-        return s;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).generic_string();
-        bool skipped = false;
-        for (const auto& k : skip)
-            skipped = skipped || rel == k || rel.rfind(k + "/", 0) == 0;
-        if (skipped) {
-            if (it->is_directory())
-                it.disable_recursion_pending();
-            continue;
-        }
-        if (it->is_directory()) {
-            s[rel + "/"] = {};
-            continue;
-        }
-        std::ifstream in(it->path(), std::ios::binary);
-        s[rel] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    return s;
-}
+Snapshot snapshot(const fs::path& root, const std::vector<std::string>& skip = {}) { return folderSnapshot(root, skip); }
 
 // The data set as the user has it: the data folder without the undo folder, the history and the
 // lock.

@@ -19,35 +19,21 @@
 using namespace kelvo;
 using test::CBytes;
 using test::CDiskRecord;
+using test::folderSnapshot;
+using test::Snapshot;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr CDate kToday{2026, 12, 12}; // report month November 2026 (R = 10)
 
-using Snapshot = std::map<std::string, std::vector<uint8_t>>;
-
 // Every file and folder under root (the lock file aside) with its bytes; folders end in "/".
 Snapshot snapshot(const fs::path& root, const std::string& skipTop = {})
 {
-    Snapshot s;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).string();
-        if (rel == ".kelvo.lock")
-            continue;
-        if (!skipTop.empty() && (rel == skipTop || rel.rfind(skipTop + "/", 0) == 0)) {
-            if (it->is_directory())
-                it.disable_recursion_pending();
-            continue;
-        }
-        if (it->is_directory()) {
-            s[rel + "/"] = {};
-            continue;
-        }
-        std::ifstream in(it->path(), std::ios::binary);
-        s[rel] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    return s;
+    std::vector<std::string> skip{".kelvo.lock"};
+    if (!skipTop.empty())
+        skip.push_back(skipTop);
+    return folderSnapshot(root, skip);
 }
 
 std::string describe(const Snapshot& s)

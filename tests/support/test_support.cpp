@@ -97,4 +97,30 @@ std::vector<uint8_t> mainFile(const std::vector<CDiskRecord>& records)
     return out;
 }
 
+Snapshot folderSnapshot(const std::filesystem::path& root, const std::vector<std::string>& skip)
+{
+    Snapshot s;
+    if (!std::filesystem::exists(root))
+        return s;
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const std::string rel = std::filesystem::relative(it->path(), root).generic_string();
+        bool skipped = false;
+        for (const auto& k : skip)
+            skipped = skipped || rel == k || rel.rfind(k + "/", 0) == 0;
+        if (skipped) {
+            if (it->is_directory())
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory()) {
+            s[rel + "/"] = {};
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        s[rel] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    return s;
+}
+
+
 } // namespace kelvo::test

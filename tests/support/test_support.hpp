@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,5 +115,10 @@ CDiskRecord diskHeader(const std::string& password = " ");
 
 // Concatenates records into a tdat9.bin image.
 std::vector<uint8_t> mainFile(const std::vector<CDiskRecord>& records);
+
+// Every file below root (relative path -> bytes; folders end in "/"), except the paths in skip
+// and what is below them; empty when root does not exist.
+using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+Snapshot folderSnapshot(const std::filesystem::path& root, const std::vector<std::string>& skip = {});
 
 } // namespace kelvo::test
