@@ -218,11 +218,15 @@ std::string fileErrorText(int error, const fs::path& path)
 
 namespace {
 
-bool writeNewFile(const fs::path& path, const void* data, size_t size, bool sync, int* error)
+enum class Flush { None, All, Data };
+
+// Writes data to the file at path opened with flags (and O_WRONLY | O_CREAT | O_CLOEXEC), then
+// flushes it as asked.
+bool writeToFile(const fs::path& path, int flags, const void* data, size_t size, Flush flush, int* error)
 {
     if (!fileops::step(Kind::Create))
         return fail(error);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
     if (fd < 0)
         return fail(error);
     auto closeFail = [&]() {
@@ -234,7 +238,9 @@ bool writeNewFile(const fs::path& path, const void* data, size_t size, bool sync
     try {
         if (!fileops::step(Kind::Write) || !writeAll(fd, static_cast<const uint8_t*>(data), size))
             return closeFail();
-        if (sync && (!fileops::step(Kind::Sync) || (fileops::durable() && ::fsync(fd) != 0)))
+        if (flush != Flush::None
+            && (!fileops::step(Kind::Sync)
+                || (fileops::durable() && (flush == Flush::Data ? ::fdatasync(fd) : ::fsync(fd)) != 0)))
             return closeFail();
     } catch (...) {
         ::close(fd);
@@ -249,12 +255,12 @@ bool writeNewFile(const fs::path& path, const void* data, size_t size, bool sync
 
 bool writeFileDurable(const fs::path& path, const void* data, size_t size, int* error)
 {
-    return writeNewFile(path, data, size, true, error);
+    return writeToFile(path, O_TRUNC, data, size, Flush::All, error);
 }
 
 bool writeFileUnsynced(const fs::path& path, const void* data, size_t size, int* error)
 {
-    return writeNewFile(path, data, size, false, error);
+    return writeToFile(path, O_TRUNC, data, size, Flush::None, error);
 }
 
 bool renamePath(const fs::path& from, const fs::path& to, int* error)
@@ -286,29 +292,7 @@ bool renamePathNoReplace(const fs::path& from, const fs::path& to, int* error)
 
 bool appendFileDurable(const fs::path& path, const void* data, size_t size, int* error)
 {
-    if (!fileops::step(Kind::Create))
-        return fail(error);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail(error);
-    auto closeFail = [&]() {
-        const int e = errno;
-        ::close(fd);
-        errno = e;
-        return fail(error);
-    };
-    try {
-        if (!fileops::step(Kind::Write) || !writeAll(fd, static_cast<const uint8_t*>(data), size))
-            return closeFail();
-        if (!fileops::step(Kind::Sync) || (fileops::durable() && ::fdatasync(fd) != 0))
-            return closeFail();
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0)
-        return fail(error);
-    return true;
+    return writeToFile(path, O_APPEND | O_NOFOLLOW, data, size, Flush::Data, error);
 }
 
 bool removePath(const fs::path& path, int* error)
