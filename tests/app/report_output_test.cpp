@@ -7,6 +7,7 @@
 #include "reports/reports_strings.hpp"
 #include "reports/ui/kelvo_view.hpp"
 #include "reports/ui/output_progress.hpp"
+#include "reports/ui/printer_setup.hpp"
 #include "reports/ui/record_card_dialog.hpp"
 
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -132,6 +135,36 @@ private slots:
         // The job's paper and copy state do not outlive it.
         QCOMPARE(view.a4, false);
         QCOMPARE(view.extraCopies, 0);
+    }
+
+    // The paper chosen in "Tulostusasetukset" is the paper of every later job of the session; a
+    // cancelled set-up changes nothing.
+    void thePrinterSetUpsPaperIsUsedByLaterJobs()
+    {
+        auto closeSetUp = [](bool accept) {
+            QTimer::singleShot(0, [accept] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Tulostusasetukset"));
+                accept ? dialog->accept() : dialog->reject();
+            });
+        };
+        QPrinter chosen(QPrinter::HighResolution);
+        chosen.setPageSize(QPageSize(QPageSize::Letter));
+        closeSetUp(true);
+        QVERIFY(choosePrinterSetup(chosen, nullptr));
+        QPrinter later(QPrinter::HighResolution);
+        useDefaultPrintQueue(later);
+        QCOMPARE(later.pageLayout().pageSize().id(), QPageSize::Letter);
+
+        QPrinter other(QPrinter::HighResolution);
+        other.setPageSize(QPageSize(QPageSize::A5));
+        closeSetUp(false);
+        QVERIFY(!choosePrinterSetup(other, nullptr));
+        QPrinter next(QPrinter::HighResolution);
+        useDefaultPrintQueue(next);
+        QCOMPARE(next.pageLayout().pageSize().id(), QPageSize::Letter);
+        setSessionPaper(QPageSize());
     }
 
     void pdfFilesCarryTitleCreatorAndEmbeddedFonts()

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QKeyEvent>
-#include <QPageSetupDialog>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -396,8 +395,8 @@ void CKelvoView::printSetup()
 {
     QPrinter printer(QPrinter::HighResolution);
     useDefaultPrintQueue(printer);
-    QPageSetupDialog dlg(&printer, this);
-    dlg.exec();
+    if (!choosePrinterSetup(printer, this))
+        return;
     readPrinterResolution();
     if (state_.mode == 2)
         chooseReport(state_.kind, state_.group);

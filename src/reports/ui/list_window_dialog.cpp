@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPageSetupDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -142,8 +141,7 @@ CListWindowDialog::CListWindowDialog(CKelvoDoc& doc, CPrompter& prompter, CMaile
     });
     connect(print, &QPushButton::clicked, this, [this] { printList(); });
     connect(setup, &QPushButton::clicked, this, [this] {
-        QPageSetupDialog dialog(&listPrinter(), this);
-        dialog.exec();
+        choosePrinterSetup(listPrinter(), this);
     });
     connect(copy_, &QPushButton::clicked, this, [this] { copyToClipboard(); });
     connect(edit_, &QPushButton::clicked, this, [this] { editSelected(); });
