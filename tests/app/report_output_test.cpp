@@ -156,6 +156,10 @@ private slots:
         QPrinter later(QPrinter::HighResolution);
         useDefaultPrintQueue(later);
         QCOMPARE(later.pageLayout().pageSize().id(), QPageSize::Letter);
+        QPrinter kept(QPrinter::HighResolution); // the list window's, made before the set-up
+        kept.setPageSize(QPageSize(QPageSize::A5));
+        useSessionPaper(kept);
+        QCOMPARE(kept.pageLayout().pageSize().id(), QPageSize::Letter);
 
         QPrinter other(QPrinter::HighResolution);
         other.setPageSize(QPageSize(QPageSize::A5));

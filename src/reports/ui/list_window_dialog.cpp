@@ -263,6 +263,7 @@ bool CListWindowDialog::printList()
         return false;
     }
     QPrinter& printer = listPrinter();
+    useSessionPaper(printer); // the set-up may have been made in the main window since
     // The print dialog proposes the document's name for a PDF file.
     printer.setDocName(q(fileNameFromTitle(model_.caption(model_.lines().size()))));
     QPrintDialog dialog(&printer, this);

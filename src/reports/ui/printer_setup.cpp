@@ -26,13 +26,18 @@ void usePrintQueue(QPrinter& printer, const QPrinterInfo& queue)
         if (paper.isValid())
             printer.setPageSize(paper);
     }
-    if (sessionPaper().isValid())
-        printer.setPageSize(sessionPaper());
+    useSessionPaper(printer);
 }
 
 void useDefaultPrintQueue(QPrinter& printer)
 {
     usePrintQueue(printer, QPrinterInfo::defaultPrinter());
+}
+
+void useSessionPaper(QPrinter& printer)
+{
+    if (sessionPaper().isValid())
+        printer.setPageSize(sessionPaper());
 }
 
 void setSessionPaper(const QPageSize& paper)

@@ -20,5 +20,7 @@ void useDefaultPrintQueue(QPrinter& printer);
 bool choosePrinterSetup(QPrinter& printer, QWidget* parent);
 // The paper every print job of this session starts on (an invalid size: the queue's own).
 void setSessionPaper(const QPageSize& paper);
+// Puts a printer kept between jobs on the session's paper, when one was chosen.
+void useSessionPaper(QPrinter& printer);
 
 } // namespace kelvo
