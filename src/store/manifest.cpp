@@ -1,5 +1,6 @@
 #include "store/manifest.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -82,7 +83,9 @@ bool isSafeRelativePath(std::string_view path)
 
 std::string manifestText(const std::vector<CManifestEntry>& entries)
 {
-    std::string t = std::string(kMagic) + "\n";
+    // Entries read from a first-version manifest keep their version: their fingerprints are FNV-1a.
+    const bool v1 = !entries.empty() && std::all_of(entries.begin(), entries.end(), [](const CManifestEntry& e) { return e.v1; });
+    std::string t = std::string(v1 ? kMagicV1 : kMagic) + "\n";
     char hex[17];
     for (const auto& e : entries) {
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(e.fingerprint));

@@ -29,6 +29,7 @@ struct CManifestEntry {
     friend bool operator==(const CManifestEntry&, const CManifestEntry&) = default;
 };
 
+// The text of a manifest; entries that all came from a first-version manifest are written as one.
 std::string manifestText(const std::vector<CManifestEntry>& entries);
 // nullopt unless the text is a whole manifest (its end line counts its entries) whose paths stay
 // inside the folder.

@@ -199,6 +199,9 @@ TEST(Manifest, FingerprintsAreXxh64AndTheFirstVersionsFnv1a)
     EXPECT_TRUE(matchesEntry(v2->at(0), abc));
     EXPECT_FALSE(matchesEntry(v2->at(0), {'a', 'b', 'd'}));
     EXPECT_FALSE(matchesEntry(v1->at(0), {'a', 'b'}));
+    // Written back, each keeps its version.
+    EXPECT_EQ(parseManifest(manifestText(*v1)), v1);
+    EXPECT_EQ(parseManifest(manifestText(*v2)), v2);
     EXPECT_FALSE(parseManifest("KELVO-MANIFEST 3\n3 44bc2cf5ad770999 abc\nEND 1\n").has_value());
 }
 
