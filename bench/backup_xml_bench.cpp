@@ -1,9 +1,9 @@
 // Backup and restore of the large demo data set with twelve month archives, against `cp -r` of
 // the same folder followed by `sync -f` (a backup and a restore make every file durable). On the
-// 2-core machine: backup 1.2x, restore 2.2x of it (a restore also checks both sets' fingerprints,
-// journals each rename durably and opens the restored set). XML export of the active publishers
-// and the reading of that file, against `xmllint --noout` of it; the import of a full list (299 persons, the most a file may hold)
-// into an empty data set.
+// 2-core machine: backup 1.0x, restore 1.9x of it (a restore also checks both sets'
+// fingerprints, journals its renames durably a run at a time and opens the restored set).
+// XML export of the active publishers and the reading of that file, against `xmllint --noout` of
+// it; the import of a full list (299 persons, the most a file may hold) into an empty data set.
 #include "bench_data.hpp"
 
 #include "backup/backup_rules.hpp"

@@ -2,6 +2,7 @@
 
 #include "store/manifest.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace fs = std::filesystem;
@@ -102,27 +103,66 @@ bool failWith(CCommitError* err, const fs::path& p, int e)
     return false;
 }
 
-// Makes the renames from the first one without a mark.
+// Whether two relative paths are the same or one lies inside the other.
+bool overlaps(const std::string& a, const std::string& b)
+{
+    const std::string& shorter = a.size() <= b.size() ? a : b;
+    const std::string& longer = a.size() <= b.size() ? b : a;
+    return longer.compare(0, shorter.size(), shorter) == 0
+           && (longer.size() == shorter.size() || longer[shorter.size()] == '/');
+}
+
+// The end of the run of moves from `first` in which no path meets another of the run: within it
+// the order of the renames does not matter, and a rename whose source is gone was made.
+size_t runEnd(const std::vector<CMove>& moves, size_t first)
+{
+    std::vector<const std::string*> seen;
+    size_t end = first;
+    for (; end < moves.size(); ++end) {
+        const CMove& m = moves[end];
+        if (overlaps(m.from, m.to))
+            break;
+        for (const std::string* p : seen)
+            if (overlaps(*p, m.from) || overlaps(*p, m.to))
+                return std::max(end, first + 1);
+        seen.push_back(&m.from);
+        seen.push_back(&m.to);
+    }
+    return std::max(end, first + 1);
+}
+
+// Makes the renames from the first one without a mark, a run at a time: the run's renames, then
+// its folders made durable, then its marks. Cut short inside a run, the run is made again from its
+// start, which finds its finished renames by their missing sources.
 bool apply(const fs::path& folder, const std::vector<CMove>& moves, CCommitError* err)
 {
     int e = 0;
-    for (size_t i = movesDone(folder, moves.size()); i < moves.size(); ++i) {
-        const fs::path from = folder / moves[i].from;
-        const fs::path to = folder / moves[i].to;
-        // A source that is gone was moved before the interruption cut off its mark.
-        if (pathKind(from) != PathKind::Missing) {
+    for (size_t i = movesDone(folder, moves.size()); i < moves.size();) {
+        const size_t end = runEnd(moves, i);
+        std::vector<fs::path> touched;
+        auto touch = [&](const fs::path& f) {
+            if (std::find(touched.begin(), touched.end(), f) == touched.end())
+                touched.push_back(f);
+        };
+        for (size_t k = i; k < end; ++k) {
+            const fs::path from = folder / moves[k].from;
+            const fs::path to = folder / moves[k].to;
+            if (pathKind(from) == PathKind::Missing)
+                continue;
             if (!makePrivateFolders(to.parent_path(), &e))
                 return failWith(err, to.parent_path(), e);
             if (!renamePath(from, to, &e))
                 return failWith(err, to, e);
-            if (!syncFolder(from.parent_path(), &e))
-                return failWith(err, from.parent_path(), e);
-            if (to.parent_path() != from.parent_path() && !syncFolder(to.parent_path(), &e))
-                return failWith(err, to.parent_path(), e);
+            touch(from.parent_path());
+            touch(to.parent_path());
         }
-        const char mark = '1';
-        if (!appendFileDurable(folder / kMoveProgressFile, &mark, 1, &e))
+        for (const fs::path& f : touched)
+            if (!syncFolder(f, &e))
+                return failWith(err, f, e);
+        const std::string marks(end - i, '1');
+        if (!appendFileDurable(folder / kMoveProgressFile, marks.data(), marks.size(), &e))
             return failWith(err, folder / kMoveProgressFile, e);
+        i = end;
     }
     return true;
 }
