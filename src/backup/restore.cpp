@@ -35,19 +35,11 @@ bool sameFolder(const fs::path& a, const fs::path& b)
     return fs::equivalent(a, b, ec) && !ec;
 }
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // The name of the data set's file that `name` is (any case), or nullptr.
 const char* dataSetName(const std::string& name)
 {
     for (const char* f : kBackupFiles)
-        if (lower(name) == f)
+        if (sameFileName(name, f))
             return f;
     return nullptr;
 }
@@ -146,7 +138,7 @@ std::string manifestProblem(const fs::path& source, const std::array<int, 6>& mo
             const std::string dir = e.path.substr(0, slash);
             bool found = false;
             for (int m : months) {
-                if (lower(dir) == lower(archiveSubfolder(m))) {
+                if (sameFileName(dir, archiveSubfolder(m))) {
                     rel = archiveSubfolder(m) + "/" + name;
                     path = findInFolder(archiveFolder(source, m), name);
                     found = true;

@@ -28,6 +28,14 @@ bool sameFileName(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string fileNameKey(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
 namespace {
 
 // Reads `want` bytes of the open file fd into r.data and closes fd. Failed (with r.data empty)

@@ -16,6 +16,8 @@ using Bytes = std::vector<uint8_t>;
 std::filesystem::path findInFolder(const std::filesystem::path& folder, std::string_view name);
 // File names compared as the data folder's are found: ASCII letters in either case.
 bool sameFileName(std::string_view a, std::string_view b);
+// The name with its ASCII letters in lower case: one key for the names sameFileName finds equal.
+std::string fileNameKey(std::string name);
 
 struct CReadResult {
     Bytes data;                 // at most maxBytes bytes from the start of the file

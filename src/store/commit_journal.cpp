@@ -21,14 +21,6 @@ namespace {
 constexpr const char* kMagic = "KELVO-COMMIT 1";
 constexpr const char* kJournalWork = ".kelvo-commit.tmp";
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool validName(const std::string& n)
 {
     return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos
@@ -406,12 +398,12 @@ std::map<std::string, CStagedFile> committedButUnfinished(const fs::path& folder
         return out;
     for (const auto& f : j.entries) {
         if (!f.data) {
-            out[lower(f.name)] = {f.name, std::nullopt};
+            out[fileNameKey(f.name)] = {f.name, std::nullopt};
             continue;
         }
         CCheckedRead r = readFileChecked(newFile(folder, f.name));
         if (r.status == CCheckedRead::Status::Ok)
-            out[lower(f.name)] = {f.name, std::move(r.data)};
+            out[fileNameKey(f.name)] = {f.name, std::move(r.data)};
     }
     return out;
 }

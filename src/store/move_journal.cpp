@@ -257,20 +257,14 @@ std::map<std::string, std::optional<fs::path>> movedButUnfinished(const fs::path
     const CMoveJournal j = readJournal(folder);
     if (!j.complete)
         return out;
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
     for (size_t i = movesDone(folder, j.moves.size()); i < j.moves.size(); ++i) {
         const CMove& m = j.moves[i];
         if (pathKind(folder / m.from) == PathKind::Missing)
             continue; // made already
         if (m.to.find('/') == std::string::npos)
-            out[lower(m.to)] = folder / m.from;
-        else if (m.from.find('/') == std::string::npos && !out.count(lower(m.from)))
-            out[lower(m.from)] = std::nullopt;
+            out[fileNameKey(m.to)] = folder / m.from;
+        else if (m.from.find('/') == std::string::npos && !out.count(fileNameKey(m.from)))
+            out[fileNameKey(m.from)] = std::nullopt;
     }
     return out;
 }
