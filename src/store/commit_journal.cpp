@@ -1,9 +1,9 @@
 #include "store/commit_journal.hpp"
 
+#include "store/data_files.hpp"
 #include "store/folder_lock.hpp"
 #include "store/move_journal.hpp"
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -255,10 +255,6 @@ bool commitFiles(const fs::path& folder, const std::vector<CStagedFile>& files, 
 
 namespace {
 
-constexpr std::array<const char*, 12> kSetFiles = {"tdat9.bin", "xten7.dat", "remark9.dat", "tappt.dat",
-                                                    "emerg.dat",  "meetin9.dat", "tcard.dat", "spneed.dat",
-                                                    "kelvo.ini",  "ruxcfg.cfg",  "bkstudy.dat", "tlt15.dat"};
-
 // An earlier version restored through ".restore-staging": the source copied to new/, each current
 // file moved to old/ before the staged one was moved in, and "swap-done" written after the last
 // rename. Cut off before that, the files moved aside go back; either way the folder goes.
@@ -269,7 +265,7 @@ bool rollBackOldRestore(const fs::path& folder)
         return false;
     if (pathKind(staging / "swap-done") == PathKind::Missing) {
         const fs::path old = staging / "old";
-        for (const char* name : kSetFiles) {
+        for (const char* name : kDataSetFiles) {
             const fs::path moved = old / name;
             if (pathKind(moved) != PathKind::Regular)
                 continue;
