@@ -164,11 +164,11 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     int e = 0;
     std::error_code ec;
     if (!fs::is_directory(destination, ec)) {
-        res.message = formatText("Varmuuskopiokansiota ei voi luoda: %1", {fileErrorText(ENOENT, destination)});
+        res.message = formatText(txt::kBackupFolderFailed, {fileErrorText(ENOENT, destination)});
         return res;
     }
     if (!removeTree(work, &e) || !makePrivateFolders(work, &e)) {
-        res.message = formatText("Varmuuskopiokansiota ei voi luoda: %1", {fileErrorText(e, work)});
+        res.message = formatText(txt::kBackupFolderFailed, {fileErrorText(e, work)});
         removeTree(work);
         return res;
     }
@@ -229,7 +229,7 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     // The whole copy appears under its name at once, or not at all.
     if (ok && !renamePathNoReplace(work, res.folder, &e)) {
         res.message = e == EEXIST || e == ENOTEMPTY ? std::string(txt::kBackupRetry)
-                                                    : formatText("Varmuuskopiokansiota ei voi luoda: %1",
+                                                    : formatText(txt::kBackupFolderFailed,
                                                                  {fileErrorText(e, res.folder)});
         ok = false;
     }

@@ -15,6 +15,7 @@ inline constexpr std::string_view kBackupOkPrompt = "Valitse OK luodaksesi kopio
 inline constexpr std::string_view kNotHere = "%1 Tähän kohteeseen ei voida kopioida.\n\nValitse toinen hakemisto.";
 inline constexpr std::string_view kBackupDone = "Varmuuskopiointi on valmis!";
 inline constexpr std::string_view kBackupRetry = "Yritä varmuuskopiointia uudelleen minuutin kuluessa.";
+inline constexpr std::string_view kBackupFolderFailed = "Varmuuskopiokansiota ei voi luoda: %1";
 inline constexpr std::string_view kCopyingFile = "Kopioidaan tiedostoa: %1";
 inline constexpr std::string_view kCloseButton = "Sulje";
 inline constexpr std::string_view kCancelButton = "Peruuta";
