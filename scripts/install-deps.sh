@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth poppler-utils xdg-utils libxml2-utils
   cups printer-driver-cups-pdf
   dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info help2man
+  fuse3 libfuse3-dev python3
 )
 
 missing=()
