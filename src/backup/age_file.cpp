@@ -352,7 +352,9 @@ std::string errorText(Error error, const std::string& file)
     case Error::HeaderMac:
         return formatText("Salatun varmuuskopion %1 otsaketta on muutettu tai se on vaurioitunut.", {file});
     case Error::Damaged:
-        return formatText("Salattu varmuuskopio %1 on vaurioitunut: sen sisältö ei läpäise tarkistusta.", {file});
+        return formatText("Salattu varmuuskopio %1 on vaurioitunut tai katkennut: sen sisältö ei läpäise "
+                          "tarkistusta.",
+                          {file});
     case Error::Truncated:
         return formatText("Salattu varmuuskopio %1 on katkennut: tiedoston loppu puuttuu.", {file});
     case Error::NoMemory:

@@ -1,10 +1,13 @@
 // kelvo-cli: backup, backup history, restore.
 #include "cli/commands.hpp"
 
+#include "backup/backup_plan.hpp"
 #include "backup/backup_rules.hpp"
+#include "backup/encrypted_backup.hpp"
 #include "backup/restore.hpp"
 #include "base/codec.hpp"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -20,6 +23,56 @@ int fail(CCommandContext& ctx, const std::string& what, size_t messagesFrom)
     for (size_t i = messagesFrom; i < ctx.prompter.messages.size(); ++i)
         ctx.err << "  " << ctx.prompter.messages[i] << "\n";
     return 2;
+}
+
+// The passphrase of encrypted backups: --passphrase-file (its first line) or KELVO_BACKUP_PASSPHRASE;
+// never an option of its own, which would show in the process list. nullopt with why when none.
+std::optional<std::string> backupPassphrase(const std::string& file, std::string& why)
+{
+    std::string p;
+    if (!file.empty()) {
+        const auto rd = readFileChecked(file, 64 * 1024);
+        if (rd.status != CCheckedRead::Status::Ok) {
+            why = "salasanatiedostoa ei voi lukea: " +
+                  fileErrorText(rd.status == CCheckedRead::Status::Missing ? ENOENT : rd.error, file);
+            return std::nullopt;
+        }
+        p.assign(rd.data.begin(), rd.data.end());
+        p = p.substr(0, p.find('\n'));
+        if (!p.empty() && p.back() == '\r')
+            p.pop_back();
+    } else if (const char* env = std::getenv("KELVO_BACKUP_PASSPHRASE")) {
+        p = env;
+    } else {
+        why = "salasanaa ei annettu: anna se tiedostossa (--passphrase-file) tai muuttujassa KELVO_BACKUP_PASSPHRASE";
+        return std::nullopt;
+    }
+    if (p.empty()) {
+        why = "salasana on tyhjä";
+        return std::nullopt;
+    }
+    return p;
+}
+
+CDateTime cliNow(const CKelvoDoc& doc)
+{
+    CSystemClock clock;
+    const CDateTime t = localNow(clock);
+    return CDateTime{doc.today(), t.hour, t.minute};
+}
+
+// The destination of automatic backups and of verify: the setting, else the home folder's.
+fs::path autoDestination(CKelvoDoc& doc, const std::string& to)
+{
+    if (!to.empty())
+        return fs::absolute(to);
+    const auto s = readAutoBackupSettings(doc.profile());
+    return s.destination.empty() ? defaultBackupDestination() : fs::path(s.destination);
+}
+
+Json verifyJson(const CVerifyResult& r)
+{
+    return Json{{"path", r.path.string()}, {"status", verifyStatusText(r.status)}, {"detail", r.detail}};
 }
 
 // The source's password comes from --source-password; every other question gets its default.
@@ -43,14 +96,15 @@ private:
     std::optional<std::string> password_;
 };
 
-struct CRestoreOptions {
+struct CRestoreArgs {
     std::string from;
+    std::string passphraseFile;
     bool latest = false;
     bool undo = false;
     std::optional<std::string> sourcePassword;
 };
 
-int runRestore(CCommandContext& ctx, const CRestoreOptions& o)
+int runRestore(CCommandContext& ctx, const CRestoreArgs& o)
 {
     const size_t before = ctx.prompter.messages.size();
     const fs::path data = ctx.doc.folder().root();
@@ -61,6 +115,25 @@ int runRestore(CCommandContext& ctx, const CRestoreOptions& o)
         return fail(ctx, "restore is not available in the previous-month view", before);
 
     fs::path source;
+    if (!o.from.empty() && isEncryptedBackupFile(o.from)) {
+        std::string why;
+        const auto pass = backupPassphrase(o.passphraseFile, why);
+        if (!pass)
+            return fail(ctx, why, before);
+        CRestorePrompter prompter(ctx.prompter, o.sourcePassword);
+        const CRestoreResult res = restoreEncryptedBackup(ctx.doc, fs::absolute(o.from), *pass, prompter);
+        if (res.outcome == CRestoreResult::Outcome::Cancelled)
+            return fail(ctx, prompter.asked ? "varmuuskopion tiedot on suojattu salasanalla; anna se valinnalla --source-password"
+                                            : "palautus peruttiin",
+                        before);
+        if (!res.ok())
+            return fail(ctx, res.message, before);
+        Json j{{"source", res.source.string()}, {"restored", res.restored}, {"undo", false}};
+        if (!res.message.empty())
+            j["warning"] = res.message;
+        printJson(ctx.out, j);
+        return 0;
+    }
     if (!o.from.empty()) {
         source = o.from;
         std::error_code ec;
@@ -112,7 +185,89 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
 {
     auto* backup = subcommandOf(app, "backup", "Back the data set up into a new Kv9_ folder, or list the history");
     auto to = std::make_shared<std::string>();
+    auto encrypt = std::make_shared<bool>(false);
+    auto passFile = std::make_shared<std::string>();
     backup->add_option("--to", *to, "Destination folder (the backup folder is made inside it)");
+    backup->add_flag("--encrypt", *encrypt,
+                     "One encrypted file Kv9_….tar.age (age format, passphrase from --passphrase-file or "
+                     "KELVO_BACKUP_PASSPHRASE)");
+    backup->add_option("--passphrase-file", *passFile, "File whose first line is the backup passphrase");
+
+    // Every parsed command runs and the last one's status counts: backup itself runs after its
+    // subcommands and hands theirs on.
+    auto subStatus = std::make_shared<int>(0);
+    auto* verify = backup->add_subcommand(
+        "verify", "Check backups (folders and .tar.age files) against their manifests; exit 1 when one is damaged");
+    auto verifyPaths = std::make_shared<std::vector<std::string>>();
+    auto verifyPass = std::make_shared<std::string>();
+    verify->add_option("paths", *verifyPaths, "Backups or folders holding them (default: the automatic destination)");
+    verify->add_option("--passphrase-file", *verifyPass, "File whose first line is the backup passphrase");
+    out.push_back({verify, [verifyPaths, verifyPass, subStatus](CCommandContext& ctx) {
+                       std::vector<fs::path> targets;
+                       std::vector<std::string> given = *verifyPaths;
+                       if (given.empty())
+                           given.push_back(autoDestination(ctx.doc, "").string());
+                       for (const auto& g : given) {
+                           const fs::path p = fs::absolute(g);
+                           if (parseBackupName(p.filename().string()) || isEncryptedBackupFile(p) ||
+                               pathKind(p) != PathKind::Directory) {
+                               targets.push_back(p);
+                               continue;
+                           }
+                           for (const auto& b : findBackups(p))
+                               targets.push_back(b.path);
+                       }
+                       std::string why;
+                       std::optional<std::string> pass;
+                       if (!verifyPass->empty() || std::getenv("KELVO_BACKUP_PASSPHRASE"))
+                           pass = backupPassphrase(*verifyPass, why);
+                       if (!why.empty())
+                           return *subStatus = fail(ctx, why, ctx.prompter.messages.size());
+                       Json list = Json::array();
+                       bool damaged = false;
+                       for (const auto& t : targets) {
+                           const auto r = verifyBackup(t, pass);
+                           damaged = damaged || r.status == CVerifyResult::Status::Damaged;
+                           list.push_back(verifyJson(r));
+                       }
+                       printJson(ctx.out, Json{{"backups", list}});
+                       return *subStatus = damaged ? 1 : 0;
+                   }});
+
+    auto* autoCmd = backup->add_subcommand(
+        "auto", "The automatic backup of leaving the program: made when the newest is older than the interval, "
+                "checked, old ones pruned");
+    auto autoTo = std::make_shared<std::string>();
+    auto autoPass = std::make_shared<std::string>();
+    autoCmd->add_option("--to", *autoTo, "Destination (default: the setting, else ~/Kelvo-varmuuskopiot)");
+    autoCmd->add_option("--passphrase-file", *autoPass, "File whose first line is the backup passphrase");
+    out.push_back({autoCmd, [autoTo, autoPass, subStatus](CCommandContext& ctx) {
+                       const size_t before = ctx.prompter.messages.size();
+                       if (ctx.doc.previousMonthView())
+                           return *subStatus = fail(ctx, "varmuuskopiointi ei ole käytettävissä aiemman kuukauden näkymässä", before);
+                       const auto settings = readAutoBackupSettings(ctx.doc.profile());
+                       std::optional<std::string> pass;
+                       if (settings.encrypt) {
+                           std::string why;
+                           pass = backupPassphrase(*autoPass, why);
+                       }
+                       const fs::path dest = autoDestination(ctx.doc, *autoTo);
+                       const auto res = runAutoBackup(ctx.doc, dest, cliNow(ctx.doc), settings, pass);
+                       Json removed = Json::array();
+                       for (const auto& p : res.removed)
+                           removed.push_back(p.string());
+                       Json j{{"destination", dest.string()}, {"made", res.made}, {"removed", removed}};
+                       if (res.made) {
+                           j["path"] = res.backup.string();
+                           j["verify"] = verifyJson(res.verify);
+                       }
+                       if (!res.message.empty())
+                           j["message"] = res.message;
+                       printJson(ctx.out, j);
+                       if (!res.ok)
+                           return *subStatus = fail(ctx, res.message.empty() ? res.verify.detail : res.message, before);
+                       return *subStatus = 0;
+                   }});
     auto* history = backup->add_subcommand("history", "The valid backups of buhist.dat, newest first");
     out.push_back({history, [](CCommandContext& ctx) {
                        CBackupHistory h;
@@ -125,9 +280,9 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                        printJson(ctx.out, Json{{"entries", entries}});
                        return 0;
                    }});
-    out.push_back({backup, [to, history](CCommandContext& ctx) {
-                       if (history->parsed())
-                           return 0; // the history subcommand has run
+    out.push_back({backup, [to, history, verify, autoCmd, encrypt, passFile, subStatus](CCommandContext& ctx) {
+                       if (history->parsed() || verify->parsed() || autoCmd->parsed())
+                           return *subStatus; // the subcommand has run
                        const size_t before = ctx.prompter.messages.size();
                        if (to->empty())
                            return fail(ctx, "backup wants --to DIR (or: backup history)", before);
@@ -138,8 +293,23 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                            return fail(ctx, *to + " is itself a backup folder; choose another destination", before);
                        if (ctx.doc.previousMonthView())
                            return fail(ctx, "backup is not available in the previous-month view", before);
-                       CSystemClock clock;
-                       const CDateTime now{ctx.doc.today(), localNow(clock).hour, localNow(clock).minute};
+                       const CDateTime now = cliNow(ctx.doc);
+                       if (*encrypt) {
+                           std::string why;
+                           const auto pass = backupPassphrase(*passFile, why);
+                           if (!pass)
+                               return fail(ctx, why, before);
+                           const auto res = makeEncryptedBackup(ctx.doc, fs::absolute(*to, ec), now, *pass);
+                           if (!res.ok)
+                               return fail(ctx, res.message, before);
+                           Json j{{"path", res.file.string()}, {"history", res.historyRecorded},
+                                  {"as_on_disk", res.asOnDisk}, {"encrypted", true}};
+                           j["files"] = res.copied;
+                           if (!res.message.empty())
+                               j["warning"] = res.message;
+                           printJson(ctx.out, j);
+                           return 0;
+                       }
                        const CBackupResult res = makeBackup(ctx.doc, fs::absolute(*to, ec), now);
                        if (!res.ok)
                            return fail(ctx, res.message, before);
@@ -153,8 +323,12 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                    }});
 
     auto* restore = app.add_subcommand("restore", "Restore the data set from a backup (the current data goes to unrestore/)");
-    auto ro = std::make_shared<CRestoreOptions>();
-    restore->add_option("--from", ro->from, "A backup folder, or a folder holding Kv9_ backup folders (newest used)");
+    auto ro = std::make_shared<CRestoreArgs>();
+    restore->add_option("--from", ro->from,
+                        "A backup folder, a folder holding Kv9_ backup folders (newest used), or an encrypted "
+                        "Kv9_….tar.age file");
+    restore->add_option("--passphrase-file", ro->passphraseFile,
+                        "File whose first line is the passphrase of a .tar.age (else KELVO_BACKUP_PASSPHRASE)");
     restore->add_flag("--latest", ro->latest, "The newest valid entry of the backup history");
     restore->add_flag("--undo", ro->undo, "Undo the last restore");
     restore->add_option("--source-password", ro->sourcePassword, "Password of a protected backup");
