@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 DEMO       ?= $(BUILD)/demo-data
 CMAKE_GEN  := -G Ninja
 
-.PHONY: help deps configure build run test package asan fuzz bench clean
+.PHONY: help deps configure build run test package asan fuzz bench powerloss clean
 
 help:
 	@echo "make run      install missing packages, build, and open Kelvo on a demo data folder"
@@ -14,6 +14,7 @@ help:
 	@echo "make asan     build and run the tests under AddressSanitizer and UBSan (build-asan/)"
 	@echo "make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (default 60)"
 	@echo "make bench    build and run the benchmarks in bench/"
+	@echo "make powerloss  cut the power at every file-system call of the writing commands (FUSE; see tests/powerloss/)"
 	@echo "make clean    remove the build folders"
 
 deps:
@@ -63,6 +64,14 @@ fuzz: deps
 
 bench: build
 	$(BUILD)/bench/kelvo-bench
+
+# The crash points, then the mutation check that proves they can fail (skipped without FUSE).
+powerloss: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kelvo-cli
+	@if grep -q 'build tests/powerloss/powerloss_fs:' $(BUILD)/build.ninja; then \
+	  cmake --build $(BUILD) -j $(JOBS) --target powerloss_fs; fi
+	python3 tests/powerloss/run_crash_points.py --fs $(BUILD)/tests/powerloss/powerloss_fs \
+	  --cli $(BUILD)/src/cli/kelvo-cli --mutation dir $(POWERLOSS_ARGS)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-fuzz-search
