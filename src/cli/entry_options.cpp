@@ -1,5 +1,7 @@
 #include "cli/entry_options.hpp"
 
+#include "reporting/reporting_strings.hpp"
+
 namespace kelvo::cli {
 
 void addEnterOptions(CLI::App* sub, CEnterOptions& o)
@@ -68,6 +70,9 @@ CEntryOutcome runEntry(CReportEntry& entry, int reportMonthIndex, const CEnterOp
         return out;
     }
     out.stored = result == CReportEntry::OkResult::Stored;
+    // The dialog asks first (default No); a script has said what it means by its options.
+    if (out.stored && entry.zeroHoursConfirmed())
+        out.warning = std::string(txt::kZeroHoursStored);
     return out;
 }
 

@@ -51,6 +51,7 @@ struct CEntryOutcome {
     std::string error;           // why nothing was stored; empty when OK was pressed
     bool withMessages = false;   // the prompter's messages explain the error
     bool stored = false;         // the record was written back
+    std::string warning;         // stored, but with something to tell (Finnish); empty when none
 };
 
 // Fills the entry as a user would fill the dialog and presses OK (a month other than the

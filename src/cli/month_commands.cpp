@@ -65,6 +65,8 @@ int runEnter(CCommandContext& ctx, const CEnterOptions& o)
     // What the dialog's warning box says of a late report that is not counted.
     if (outcome.stored && entry.late() && entry.notAdded())
         ctx.prompter.messages.push_back(entry.warningText());
+    if (!outcome.warning.empty())
+        ctx.err << "kelvo-cli: " << outcome.warning << "\n";
     const int status = finish(ctx);
     if (status == 0 && !entry.remarkStored())
         return fail(ctx, "the remark could not be stored (the rest of the report was)", before);

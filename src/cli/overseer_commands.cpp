@@ -92,11 +92,14 @@ int runEnter(const std::string& path, const CEnterOptions& o, const CClock& cloc
         return fail(err, "no publisher with id " + std::to_string(o.id) + " in " + from.string());
 
     CReportEntry entry(file->doc(), index, prompter);
+    entry.setOverseerSide(true);
     const CEntryOutcome outcome = runEntry(entry, file->month().index(), o);
     if (!outcome.error.empty())
         return fail(err, outcome.error, outcome.withMessages ? base.messages : std::vector<std::string>{});
     if (const std::string note = file->afterEntry(entry, index, outcome.stored); !note.empty())
         base.messages.push_back(note);
+    if (!outcome.warning.empty())
+        err << "kelvo-cli: " << outcome.warning << "\n";
     if (!file->save(&error))
         return fail(err, "the file was not saved", {error});
     for (const COverseerRow& row : file->rows()) {

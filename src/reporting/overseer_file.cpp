@@ -478,6 +478,8 @@ std::string COverseerFile::afterEntry(const CReportEntry& entry, int index, bool
             extraLate_[i] = static_cast<uint16_t>(extraLate_[i] | (1u << m));
             return {};
         }
+        if (entry.beyondLateReach())
+            return formatText(txt::kOverseerBeyondReachStored, {cp1252ToUtf8(doc_->displayName(index)), monthYear(chosen)});
         if (entry.notAdded())
             return formatText(txt::kOverseerNotDelivered, {cp1252ToUtf8(doc_->displayName(index)), monthYear(chosen)});
     }

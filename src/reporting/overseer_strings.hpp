@@ -81,6 +81,16 @@ inline constexpr SV kOverseerMailFailed =
     "Sähköpostia ei voitu lähettää: %1\n\nRaportit on tallennettu tiedostoon %2. Lähetä se itse osoitteeseen %3.";
 inline constexpr SV kOverseerMailHandedOver =
     "Viesti sihteerille (%1) on annettu sähköpostiohjelmalle; liitteenä on %2.";
+// The entry's warning box on the overseer's side, shown as soon as such a month is chosen.
+inline constexpr SV kOverseerCorrectionNotTaken =
+    "%1 on jo kirjattu eikä se ole myöhästynyt raportti: sihteerin ohjelma ei tuo tähän tehtyä korjausta. "
+    "Jos korjaat, kerro korjauksesta sihteerille itse.";
+inline constexpr SV kOverseerBeyondReach =
+    "%1 on yli kuuden kuukauden takana: sihteerin ohjelma ei tuo sen raporttia. Jos kirjaat sen, kerro siitä "
+    "sihteerille itse.";
+inline constexpr SV kOverseerBeyondReachStored =
+    "%1, %2: raportti tallentui tiedostoon, mutta sihteerin ohjelma ei tuo sitä, koska kuukausi on yli kuuden "
+    "kuukauden takana. Kerro raportista sihteerille.";
 inline constexpr SV kOverseerNotDelivered =
     "%1, %2: korjaus tallentui tiedostoon, mutta sihteerin ohjelma ei tuo sitä, koska kuukauden raportti "
     "on jo kirjattu eikä se ole myöhästynyt raportti. Kerro korjauksesta sihteerille.";

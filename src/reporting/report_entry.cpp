@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "store/month_totals.hpp"
+#include "reporting/overseer_strings.hpp"
 #include "reporting/reporting_strings.hpp"
 
 #include <algorithm>
@@ -142,6 +143,7 @@ void CReportEntry::loadSlot()
     if (kind_ == 2)
         credit_ = pioneerCredit(hoursForCredit(), remark_, credit_);
     tickRule();
+    loaded_ = {hoursText_, studiesText_, shared_, auxiliary_};
 }
 
 void CReportEntry::tickRule()
@@ -174,10 +176,12 @@ void CReportEntry::buildWarning()
         notAdded_ = true;
     } else if (!monthList_ && month_ != R_) {
         if (beyondLateReach()) {
-            lines.push_back(beyondLateReachText(CMonth{monthCount_}, R_));
+            lines.push_back(overseerSide_ ? formatText(txt::kOverseerBeyondReach, {chosenMonthYear()})
+                                          : beyondLateReachText(CMonth{monthCount_}, R_));
             notAdded_ = true;
         } else if (entered && !doc_.lateList().contains(copy_.id(), static_cast<uint8_t>(month_))) {
-            lines.push_back(formatText(txt::kChangesNotAdded, {reportName}));
+            lines.push_back(overseerSide_ ? formatText(txt::kOverseerCorrectionNotTaken, {chosenMonthYear()})
+                                          : formatText(txt::kChangesNotAdded, {reportName}));
             notAdded_ = true;
         } else {
             lines.push_back(formatText(txt::kChangesAdded, {reportName}));
@@ -333,9 +337,21 @@ std::vector<std::string> CReportEntry::monthItems() const
     return out;
 }
 
+bool CReportEntry::typedDiffersFromSlot() const
+{
+    return hoursText_ != loaded_.hours || studiesText_ != loaded_.studies || shared_ != loaded_.shared
+        || auxiliary_ != loaded_.auxiliary;
+}
+
 void CReportEntry::pressChangeMonth()
 {
     if (!changeMonthVisible())
+        return;
+    // Another month loads its own figures: what was typed for this one is not dropped unasked.
+    if (typedDiffersFromSlot()
+        && prompter_.ask(formatText(txt::kDiscardTyped, {calendarMonthName(month_)}), CPrompter::Buttons::YesNo,
+                         CPrompter::Answer::No, CPrompter::Icon::Warning)
+               != CPrompter::Answer::Yes)
         return;
     monthList_ = true;
 }
@@ -348,6 +364,17 @@ void CReportEntry::selectMonth(int g)
     parity_ = g > R_ ? 1 - reportParity_ : reportParity_;
     monthCount_ = g + 12 * (g > R_ ? reportYear_ - 1 : reportYear_);
     loadSlot();
+}
+
+std::string CReportEntry::chosenMonthYear() const
+{
+    return std::string(calendarMonthName(month_)) + " " + std::to_string(CMonth{monthCount_}.year());
+}
+
+void CReportEntry::setOverseerSide(bool on)
+{
+    overseerSide_ = on;
+    buildWarning();
 }
 
 void CReportEntry::confirmMonth()
@@ -466,6 +493,17 @@ CReportEntry::OkResult CReportEntry::ok()
         || stored.word(field::PioCredit, m, p) != copy_.word(field::PioCredit, m, p);
     for (int base : {field::Plcmts, field::Videos, field::Hours, field::RVs, field::BiSt})
         changed = changed || stored.word(base, m, p) != copy_.word(base, m, p);
+
+    // Typed hours can go astray (a Tab that missed the field); 0 hours from a pioneer who
+    // shared in the ministry is asked about rather than stored in silence.
+    zeroHoursConfirmed_ = false;
+    if (changed && hoursVisible() && hours == 0) {
+        const std::string_view question = missionary_ && (kind_ & 2) == 0 ? txt::kZeroMissionaryHours : txt::kZeroPioneerHours;
+        if (prompter_.ask(question, CPrompter::Buttons::YesNo, CPrompter::Answer::No, CPrompter::Icon::Warning)
+            != CPrompter::Answer::Yes)
+            return OkResult::Declined;
+        zeroHoursConfirmed_ = true;
+    }
 
     closed_ = true;
     if (changed) {

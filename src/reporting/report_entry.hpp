@@ -35,6 +35,7 @@ public:
         Ignored,          // OK is hidden while the month list is shown
         RemarkStepEnded,  // the first OK after the remark field
         Refused,          // a value was refused with a message; nothing stored
+        Declined,         // the user answered No to a question before storing; nothing stored
         Unchanged,        // nothing differed; the dialog closes
         Stored,           // the record was written back; the dialog closes
     };
@@ -99,6 +100,7 @@ public:
     bool changeMonthVisible() const { return !monthList_ && remarkStep_ == 0; }
     std::vector<std::string> monthItems() const;
     int monthSelection() const { return month_; }
+    // Figures typed for the chosen month are asked about first (default No: the list stays hidden).
     void pressChangeMonth();
     // A month chosen in the list: its values are loaded from the copy.
     void selectMonth(int g);
@@ -111,6 +113,10 @@ public:
     // not counted in the report month (the warning text says so).
     bool beyondLateReach() const { return late() && !withinLateReach(month_, R_); }
     bool notAdded() const { return notAdded_; }
+    // The group overseer's side: a report his secretary's import will not take (a correction of a
+    // month already reported, a month beyond the late list's reach) is told so in the warning
+    // text as soon as the month is chosen, in the overseer's terms.
+    void setOverseerSide(bool on);
 
     // --- Remarks ---
     void pressRemarks();
@@ -125,7 +131,11 @@ public:
     bool remarkStored() const { return remarkStored_; }
 
     // --- OK / Cancel ---
+    // A pioneer's (or missionary's) report stored with the box ticked and 0 hours is asked about
+    // first (default No: Declined, nothing stored).
     OkResult ok();
+    // The last OK stored a pioneer's report with 0 hours after the question was answered Yes.
+    bool zeroHoursConfirmed() const { return zeroHoursConfirmed_; }
     bool closed() const { return closed_; }
     const CRecord& copy() const { return copy_; }
 
@@ -136,6 +146,9 @@ private:
     int hoursForCredit() const;
     void storeRemark();
     bool visible(Field f) const;
+    std::string chosenMonthYear() const; // "Lokakuu 2026"
+    // The form's figures differ from those the chosen month was loaded with.
+    bool typedDiffersFromSlot() const;
 
     CKelvoDoc& doc_;
     CPrompter& prompter_;
@@ -163,7 +176,13 @@ private:
     bool monthList_ = false;
     bool notAdded_ = false;
     bool closed_ = false;
+    bool overseerSide_ = false;
+    bool zeroHoursConfirmed_ = false;
     std::string warning_;
+    struct {
+        std::string hours, studies;
+        bool shared = false, auxiliary = false;
+    } loaded_;
 };
 
 } // namespace kelvo

@@ -29,7 +29,7 @@ const std::string kT19 = "Ryhm\xC3\xA4" "2.t19";
 
 // Group 2's collection file for November: the header (e-mail at 44, count 180, group 181,
 // remark count 184, month 238), Aino Aho who has reported, Bertta Berg and Cecilia Cox who have not.
-std::vector<uint8_t> collectionFile()
+std::vector<uint8_t> collectionFile(bool ainoReportedOctober = false)
 {
     test::CBytes out(816);
     out.str(44, "sihteeri@srk.fi").u8(180, 3).u8(181, 2).u8(238, kNov);
@@ -40,6 +40,8 @@ std::vector<uint8_t> collectionFile()
         r.r.u8(181, 2);
         if (i == 0)
             r.word(kBiSt, kNov, 0, 0x0800);
+        if (i == 0 && ainoReportedOctober)
+            r.word(kBiSt, kNov - 1, 0, 0x0801);
         out.append(r.bytes());
     }
     return out.v;
@@ -136,6 +138,42 @@ private slots:
         w.closeButton()->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(dir.read(kT19), saved);
+    }
+
+    // A correction of a month already reported (and not late) never reaches the secretary: the
+    // overseer is told as soon as he chooses the month, and again when it is stored.
+    void correctionOfAReportedMonthIsTold()
+    {
+        test::CTempFolder dir;
+        dir.write(kT09, collectionFile(true));
+        test::CScriptedPrompter prompter;
+        std::string error;
+        auto file = COverseerFile::open(dir / kT09, CDate{2026, 12, 12}, prompter, &error);
+        QVERIFY2(file, error.c_str());
+        COverseerWindow w(std::move(file), prompter, nullptr);
+        w.show();
+        QCOMPARE(cell(w.table(), 2, 0), QStringLiteral("Aino Aho"));
+        w.table()->selectRow(2);
+        QString warning;
+        test::onNextModal([&warning](QDialog* d) {
+            auto* entry = qobject_cast<CReportEntryDialog*>(d);
+            QVERIFY(entry);
+            QTest::mouseClick(entry->changeMonthButton(), Qt::LeftButton);
+            QTest::keyClick(entry->monthList(), Qt::Key_Up);
+            QTest::keyClick(entry->monthList(), Qt::Key_Return);
+            warning = entry->warningLabel()->text();
+            entry->studiesEdit()->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(entry->studiesEdit(), QStringLiteral("2"));
+            entry->okButton()->click();
+        });
+        w.enterButton()->click();
+        QVERIFY2(warning.contains(QStringLiteral("Lokakuu 2026 on jo kirjattu")), qPrintable(warning));
+        QVERIFY(warning.contains(QStringLiteral("kerro korjauksesta sihteerille itse")));
+        QVERIFY(!prompter.messages.empty());
+        QVERIFY(prompter.messages.back().find("Kerro korjauksesta sihteerille") != std::string::npos);
+        QVERIFY(w.isWindowModified());
+        prompter.answers = {CPrompter::Answer::No};
+        w.closeButton()->click();
     }
 
     // The secretary's File menu opens a collection file in the same window.

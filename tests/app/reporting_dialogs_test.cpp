@@ -457,6 +457,74 @@ private slots:
         doc->close();
     }
 
+    // A pioneer's report typed as the form stands on screen: Space ticks the box, Tab goes down to
+    // the hours below it, Enter walks on and stores. No figure typed is dropped, and 0 hours are
+    // asked about before they are stored.
+    void entryPioneerKeysFollowTheScreen()
+    {
+        CData data;
+        data.setState(kNov, 1);
+        data.add("Timo", "Aho", 101).byte(kPio, kNov, 0, 2);
+        data.add("Ville", "Berg", 102).byte(kPio, kNov, 0, 2);
+        data.add("Olli", "Cox", 103).byte(kPio, kNov, 0, 2);
+        auto doc = data.open();
+        QVERIFY(doc);
+        // Each key goes where the focus is at that moment, as typing does.
+        auto type = [](const QString& keys) {
+            for (QChar c : keys)
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        };
+        auto press = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        auto hours = [&](uint16_t id) { return doc->record(doc->indexOfId(id)).word(field::Hours, kNov, 0); };
+        {
+            CReportEntryDialog e(*doc, doc->indexOfId(101), data.prompter);
+            showActive(e);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.sharedBox()));
+            press(Qt::Key_Space);
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.hoursEdit()));
+            type(QStringLiteral("52"));
+            press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.studiesEdit()));
+            press(Qt::Key_Return);
+            QCOMPARE(e.result(), int(QDialog::Accepted));
+            QCOMPARE(hours(101), uint16_t(52));
+            QVERIFY(data.prompter.questions.empty());
+        }
+        {
+            // Ticked with 0 hours: asked first; No (the default) stores nothing and goes back to the
+            // hours; Yes stores.
+            CReportEntryDialog e(*doc, doc->indexOfId(102), data.prompter);
+            showActive(e);
+            press(Qt::Key_Space);
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            QCOMPARE(data.prompter.questions, (std::vector<std::string>{"Tienraivaajan tunnit ovat 0. Tallennetaanko silti?"}));
+            QVERIFY(e.isVisible());
+            QCOMPARE(doc->record(doc->indexOfId(102)).word(field::BiSt, kNov, 0), uint16_t(0));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.hoursEdit()));
+            data.prompter.answers = {CPrompter::Answer::Yes};
+            QTest::mouseClick(e.okButton(), Qt::LeftButton);
+            QCOMPARE(e.result(), int(QDialog::Accepted));
+            QCOMPARE(doc->record(doc->indexOfId(102)).word(field::BiSt, kNov, 0), uint16_t(0x0800));
+        }
+        {
+            // Figures typed on a button the focus landed on go into the hours.
+            CReportEntryDialog e(*doc, doc->indexOfId(103), data.prompter);
+            showActive(e);
+            e.changeMonthButton()->setFocus(Qt::TabFocusReason);
+            type(QStringLiteral("40"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.hoursEdit()));
+            QCOMPARE(e.hoursEdit()->text(), QStringLiteral("40"));
+            e.okButton()->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Return);
+            QCOMPARE(e.result(), int(QDialog::Accepted));
+            QCOMPARE(hours(103), uint16_t(40));
+        }
+        doc->close();
+    }
+
     // "Vaihda kk": the list with its own OK replaces the buttons; October becomes a late report.
     void entryChangeMonthForALateReport()
     {
@@ -475,6 +543,12 @@ private slots:
         QCOMPARE(e.monthList()->count(), 12);
         QCOMPARE(e.monthList()->currentRow(), kNov);
         QCOMPARE(e.monthOkButton()->text(), QStringLiteral("&OK"));
+        // Figures pick a month by its number.
+        QTest::keyClicks(e.monthList(), QStringLiteral("9"));
+        QCOMPARE(e.monthLabel()->text(), QStringLiteral("Syyskuu"));
+        QTest::keyClicks(e.monthList(), QStringLiteral("12"));
+        QCOMPARE(e.monthLabel()->text(), QStringLiteral("Joulukuu"));
+        QTest::keyClick(e.monthList(), Qt::Key_Up);
         QTest::keyClick(e.monthList(), Qt::Key_Up);
         QCOMPARE(e.monthLabel()->text(), QStringLiteral("Lokakuu"));
         QTest::keyClick(e.monthList(), Qt::Key_Return); // the list's OK

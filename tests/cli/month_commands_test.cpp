@@ -114,6 +114,20 @@ TEST_F(MonthCli, ALateReportBeyondTheLateListsReachIsStoredAsHistoryAndSaidSo)
     EXPECT_EQ(r.json()["totals"][0][4], 2);
 }
 
+// The dialog asks before storing a pioneer's 0 hours; a script's options say what it means, so the
+// report is stored and the warning told.
+TEST_F(MonthCli, APioneersZeroHoursAreStoredWithAWarning)
+{
+    setState(10, 1);
+    add("Timo", "Kivi", 103).byte(off::Pio, 10, 0, 2);
+    writeMain();
+    const CliRun r = cli(kDay, {"enter", "--id", "103", "--shared", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Tunnit ovat 0; raportti tallennettiin silti."), std::string::npos) << r.err;
+    EXPECT_EQ(person(kDay, 103, 10, 0)["BiSt."], 0x0800);
+    EXPECT_EQ(person(kDay, 103, 10, 0)["Hours"], 0);
+}
+
 TEST_F(MonthCli, BadEntriesStoreNothing)
 {
     setState(10, 1);

@@ -437,3 +437,47 @@ TEST_F(ReportEntry, MonthAfterTheReportMonthIsLastYears)
     EXPECT_EQ(e.chosenMonth().text(), "2025-12");
     EXPECT_EQ(e.studiesText(), "4");
 }
+
+// Typed figures are never dropped unasked: "Vaihda kk" over typed figures and 0 hours of a pioneer
+// or missionary who shared are questions with No as the default.
+TEST_F(ReportEntry, TypedFiguresAndZeroHoursAreAskedAbout)
+{
+    add("Timo", "Aho", 101).byte(off::Pio, kNov, 0, 2);
+    add("Maija", "Lähetti", 102).r.u16(off::servicebits, 0x0100);
+    auto doc = openDoc();
+    {
+        CReportEntry e(*doc, indexOf(*doc, 101), prompter);
+        e.pressChangeMonth(); // nothing typed: no question
+        EXPECT_TRUE(e.monthListVisible());
+        e.confirmMonth();
+        e.setShared(true);
+        e.setHoursText("52");
+        prompter.questions.clear();
+        e.pressChangeMonth();
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_NE(prompter.questions[0].find("Kuukaudelle Marraskuu kirjoitettuja lukuja"), std::string::npos);
+        EXPECT_FALSE(e.monthListVisible());
+        EXPECT_EQ(e.hoursText(), "52");
+        prompter.answers = {CPrompter::Answer::Yes};
+        e.pressChangeMonth();
+        EXPECT_TRUE(e.monthListVisible());
+    }
+    struct Case {
+        uint16_t id;
+        const char* question;
+    };
+    for (const Case& c : {Case{101, "Tienraivaajan tunnit ovat 0. Tallennetaanko silti?"},
+                          Case{102, "Lähetystyöntekijän tunnit ovat 0. Tallennetaanko silti?"}}) {
+        CReportEntry e(*doc, indexOf(*doc, c.id), prompter);
+        e.setShared(true);
+        prompter.questions.clear();
+        EXPECT_EQ(e.ok(), Ok::Declined) << c.id;
+        EXPECT_EQ(prompter.questions, std::vector<std::string>{c.question});
+        EXPECT_FALSE(e.zeroHoursConfirmed());
+        EXPECT_EQ(doc->record(indexOf(*doc, c.id)).word(field::BiSt, kNov, 0), 0);
+        prompter.answers = {CPrompter::Answer::Yes};
+        EXPECT_EQ(e.ok(), Ok::Stored) << c.id;
+        EXPECT_TRUE(e.zeroHoursConfirmed());
+        EXPECT_EQ(doc->record(indexOf(*doc, c.id)).word(field::BiSt, kNov, 0), 0x0800);
+    }
+}

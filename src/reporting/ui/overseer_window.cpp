@@ -219,6 +219,7 @@ void COverseerWindow::openEntry()
     {
         CReportEntryDialog entry(file_->doc(), index, prompter_, this);
         entry.exec();
+        entry.setOverseerSide();
         note = file_->afterEntry(entry.model(), index, file_->doc().record(index) != before);
     }
     if (!note.empty())

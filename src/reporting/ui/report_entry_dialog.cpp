@@ -187,10 +187,12 @@ CReportEntryDialog::CReportEntryDialog(CKelvoDoc& doc, int index, CPrompter& pro
     layout->addWidget(heading_);
     layout->addLayout(top, 1);
 
+    // Tab walks the form as it stands on screen, top to bottom: the auxiliary box, the shared box,
+    // the figures below it, then the lower row and the buttons.
+    setTabOrder(auxiliary_, shared_);
+    setTabOrder(shared_, hours_);
     setTabOrder(hours_, studies_);
-    setTabOrder(studies_, shared_);
-    setTabOrder(shared_, auxiliary_);
-    setTabOrder(auxiliary_, changeMonth_);
+    setTabOrder(studies_, changeMonth_);
     setTabOrder(changeMonth_, remark_);
     setTabOrder(remark_, ok_);
     setTabOrder(ok_, cancel_);
@@ -198,8 +200,8 @@ CReportEntryDialog::CReportEntryDialog(CKelvoDoc& doc, int index, CPrompter& pro
     setTabOrder(remarks_, months_);
     setTabOrder(months_, monthOk_);
 
-    for (QWidget* w : {static_cast<QWidget*>(hours_), static_cast<QWidget*>(studies_), static_cast<QWidget*>(shared_),
-                       static_cast<QWidget*>(auxiliary_), static_cast<QWidget*>(remark_), static_cast<QWidget*>(months_)})
+    for (QWidget* w : std::initializer_list<QWidget*>{hours_, studies_, shared_, auxiliary_, remark_, months_, changeMonth_,
+                                                      ok_, cancel_, remarks_, monthOk_})
         w->installEventFilter(this);
 
     // --- Wiring ---
@@ -230,7 +232,8 @@ CReportEntryDialog::CReportEntryDialog(CKelvoDoc& doc, int index, CPrompter& pro
     connect(changeMonth_, &QPushButton::clicked, this, [this] {
         model_.pressChangeMonth();
         sync();
-        months_->setFocus();
+        if (model_.monthListVisible())
+            months_->setFocus();
     });
     connect(months_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (syncing_)
@@ -349,11 +352,35 @@ void CReportEntryDialog::pressOk()
         sync();
         ok_->setFocus(Qt::OtherFocusReason);
         return;
+    case CReportEntry::OkResult::Declined:
+        // Back to the hours, ready to be typed over.
+        sync();
+        focusField(Field::Hours);
+        return;
     case CReportEntry::OkResult::Refused:
     case CReportEntry::OkResult::Ignored:
         sync();
         return;
     }
+}
+
+void CReportEntryDialog::carryDigit(const QString& text)
+{
+    if (!model_.shared()) {
+        model_.setShared(true);
+        sync();
+    }
+    const Field target = model_.hoursVisible() ? Field::Hours : Field::Studies;
+    auto* edit = static_cast<QLineEdit*>(widgetOf(target));
+    focusField(target);
+    edit->setText(text);
+    target == Field::Hours ? model_.setHoursText(utf8Text(text)) : model_.setStudiesText(utf8Text(text));
+}
+
+void CReportEntryDialog::setOverseerSide()
+{
+    model_.setOverseerSide(true);
+    sync();
 }
 
 void CReportEntryDialog::pressEnter(Field f)
@@ -385,10 +412,36 @@ bool CReportEntryDialog::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 
-    if (watched == months_) {
-        if (enter)
+    const QString typed = key->text();
+    const bool digit = !typed.isEmpty() && typed.at(0).isDigit();
+    if (watched == months_ || watched == monthOk_) {
+        if (enter && watched == months_) {
             confirmMonth();
-        return enter;
+            return true;
+        }
+        // Figures pick a month by its number (1-12; "1" then "0" is October).
+        if (!digit) {
+            monthTyped_.clear();
+            return false;
+        }
+        QString number = monthTyped_ + typed.left(1);
+        if (number.toInt() < 1 || number.toInt() > 12)
+            number = typed.left(1);
+        monthTyped_ = number.size() == 1 ? number : QString();
+        if (number.toInt() >= 1 && number.toInt() <= 12) {
+            months_->setFocus(Qt::OtherFocusReason);
+            months_->setCurrentRow(number.toInt() - 1);
+        } else {
+            QApplication::beep();
+        }
+        return true;
+    }
+    if (watched == changeMonth_ || watched == ok_ || watched == cancel_ || watched == remarks_) {
+        // A figure typed on a button belongs to the figures of the form (a Tab too many took the
+        // focus here): it goes into the first number field like one typed on a check box.
+        if (digit)
+            carryDigit(typed);
+        return digit;
     }
     Field f = Field::Shared;
     if (watched == hours_)
@@ -407,16 +460,8 @@ bool CReportEntryDialog::eventFilter(QObject* watched, QEvent* event)
         // A figure typed on a check box belongs to the numbers below it: tick "shared" (a figure
         // implies it) and carry the figure into the first number field instead of dropping it.
         const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isDigit()) {
-            if (!model_.shared()) {
-                model_.setShared(true);
-                sync();
-            }
-            const Field target = model_.hoursVisible() ? Field::Hours : Field::Studies;
-            auto* edit = static_cast<QLineEdit*>(widgetOf(target));
-            focusField(target);
-            edit->setText(text);
-            target == Field::Hours ? model_.setHoursText(utf8Text(text)) : model_.setStudiesText(utf8Text(text));
+        if (digit) {
+            carryDigit(text);
             return true;
         }
         if (!text.isEmpty() && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ')) {

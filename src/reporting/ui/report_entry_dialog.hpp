@@ -21,6 +21,8 @@ public:
     CReportEntryDialog(CKelvoDoc& doc, int index, CPrompter& prompter, QWidget* parent = nullptr);
 
     const CReportEntry& model() const { return model_; }
+    // Opened from the group overseer's window (see CReportEntry::setOverseerSide).
+    void setOverseerSide();
     QLabel* headingLabel() const { return heading_; }
     QLabel* monthLabel() const { return month_; }
     QLabel* pioneerLabel() const { return pioneer_; }
@@ -47,6 +49,9 @@ private:
     void sync();
     void pressOk();
     void pressEnter(Field f);
+    // A digit typed outside the number fields: the box is ticked and the digit starts the first
+    // number field.
+    void carryDigit(const QString& text);
     void focusField(Field f);
     QWidget* widgetOf(Field f) const;
     void leaveRemark();
@@ -78,6 +83,7 @@ private:
     QLabel* warning_;
     bool syncing_ = false;
     bool leavingRemark_ = false;
+    QString monthTyped_; // a first digit typed in the month list
 };
 
 } // namespace kelvo
