@@ -739,6 +739,21 @@ void CPublisherEditor::recordAppointments()
     }
 }
 
+bool CPublisherEditor::nothingToWrite(const std::string& email) const
+{
+    if (adding_ || std::any_of(markers_.begin(), markers_.end(), [](bool m) { return m; }))
+        return false;
+    const int i = findById(copy_.id());
+    if (i == 0 || !(doc_.record(i) == copy_))
+        return false;
+    if (email != (copy_.u16(field::xten) != 0 ? doc_.extensionOf(i).email : std::string()))
+        return false;
+    const int a = doc_.appointments().find(copy_.id(), kConsentKind);
+    if (checked(Check::Consent) != (a >= 0))
+        return false;
+    return a < 0 || doc_.appointments().at(a).start() == date(Date::Consent).stored();
+}
+
 CPublisherEditor::SaveResult CPublisherEditor::save()
 {
     std::array<std::string, 7> cp1252;
@@ -747,6 +762,9 @@ CPublisherEditor::SaveResult CPublisherEditor::save()
     if (!lastNamePresent())
         return SaveResult::NoLastName;
     buildCopy(cp1252);
+    // OK on an unchanged publisher writes nothing back: the data set stays unmodified.
+    if (nothingToWrite(cp1252[at(Text::Email)]))
+        return SaveResult::Saved;
     if (adding_) {
         const SaveResult r = commitAdding();
         if (r != SaveResult::Saved)

@@ -611,3 +611,35 @@ TEST_F(EditorTest, LookingAtASideDialogChangesNothing)
     EXPECT_TRUE(doc->modified());
     EXPECT_EQ(person(101).text(field::phone), "040-222");
 }
+
+// OK and stepping on publishers left as they were write nothing back; a consent or e-mail that
+// stays the same is no change either, and a real change still is one.
+TEST_F(EditorTest, OkWithNothingChangedLeavesTheDataSetUnmodified)
+{
+    openThree();
+    {
+        CPublisherEditor ed = editorFor(102);
+        ed.setChecked(Check::Consent, true);
+        ed.date(Date::Consent).setDate(2024, 3, 15);
+        ed.setText(Text::Email, "pekka@example.org");
+        ASSERT_TRUE(ed.ok());
+    }
+    doc->setModified(false);
+    session.saved = false;
+    for (uint16_t id : {101, 102, 103}) {
+        CPublisherEditor ed = editorFor(id);
+        EXPECT_TRUE(ed.ok()) << id;
+        EXPECT_FALSE(doc->modified()) << id;
+    }
+    CPublisherEditor ed = editorFor(101);
+    EXPECT_TRUE(ed.next());
+    EXPECT_TRUE(ed.next());
+    EXPECT_FALSE(doc->modified());
+    EXPECT_FALSE(session.saved);
+
+    CPublisherEditor again = editorFor(102);
+    again.date(Date::Consent).setDate(2024, 3, 16);
+    EXPECT_TRUE(again.ok());
+    EXPECT_TRUE(doc->modified());
+    EXPECT_EQ(doc->appointments().at(doc->appointments().find(102, 20)).start(), "03162024");
+}
