@@ -81,14 +81,14 @@ inline constexpr std::string_view kHoursInvalid =
     "Tunnit on annettava kokonaislukuna numeroin (0–65535). Tunnin osia ei voi kirjata tässä.";
 inline constexpr std::string_view kRemarkCut = "Huomautus oli liian pitkä; siitä tallennettiin vain ensimmäiset %1 merkkiä.";
 inline constexpr std::string_view kRemarkBadChar = "Huomautuksessa on merkki \"%1\", jota ei voi tallentaa. Huomautusta ei muutettu.";
-inline constexpr std::string_view kLateListFull =
-    "Myöhästyneiden raporttien luettelo on täynnä (%1 raporttia). Raportti tallennettiin, mutta sitä ei "
 inline constexpr std::string_view kZeroPioneerHours = "Tienraivaajan tunnit ovat 0. Tallennetaanko silti?";
 inline constexpr std::string_view kZeroMissionaryHours = "Lähetystyöntekijän tunnit ovat 0. Tallennetaanko silti?";
 inline constexpr std::string_view kZeroHoursStored = "Tunnit ovat 0; raportti tallennettiin silti.";
 inline constexpr std::string_view kDiscardTyped =
     "Kuukaudelle %1 kirjoitettuja lukuja ei ole tallennettu. Jos vaihdat kuukautta, ne hylätään.\n\n"
     "Vaihdetaanko kuukautta silti? (Ei: palaa lomakkeelle ja tallenna ensin OK:lla.)";
+inline constexpr std::string_view kLateListFull =
+    "Myöhästyneiden raporttien luettelo on täynnä (%1 raporttia). Raportti tallennettiin, mutta sitä ei "
     "lasketa %2 raporttiin toimistolle.";
 
 } // namespace kelvo::txt

@@ -218,8 +218,8 @@ void COverseerWindow::openEntry()
     std::string note;
     {
         CReportEntryDialog entry(file_->doc(), index, prompter_, this);
-        entry.exec();
         entry.setOverseerSide();
+        entry.exec();
         note = file_->afterEntry(entry.model(), index, file_->doc().record(index) != before);
     }
     if (!note.empty())
