@@ -170,7 +170,7 @@ void CMainFrame::createMenus()
     QAction* overseer = file->addAction(q(txt::kOverseerOpenMenu));
     overseer->setObjectName(QStringLiteral("overseer-open"));
     connect(overseer, &QAction::triggered, this, [this] {
-        runOverseerOpen(this, QString::fromStdString(doc_.folder().root().string()), doc_.today(), prompter_, &mailer_);
+        runOverseerOpen(this, doc_.today(), prompter_, &mailer_);
     });
     file->addSeparator();
     add(file, {Cmd::Save, Cmd::Print, Cmd::Preview});

@@ -3,11 +3,134 @@
 #include "backup/backup_strings.hpp"
 #include "base/codec.hpp"
 #include "base/format.hpp"
+#include "store/calendar.hpp"
 #include "store/kelvo_doc.hpp"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace kelvo {
+
+namespace {
+
+// "1 234 567": groups of three with no-break spaces, as Finnish writes figures.
+std::string groupedDigits(uintmax_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += "\u00a0";
+        out += digits[i];
+    }
+    return out;
+}
+
+int monthOfAbbreviation(std::string_view s)
+{
+    static constexpr std::array<std::string_view, 12> kAbbr = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (size_t i = 0; i < kAbbr.size(); ++i)
+        if (s == kAbbr[i])
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// The time a backup folder's name "Kv9_HHMM_20YYMonDD" tells; nullopt for any other name.
+std::optional<CDateTime> timeOfBackupFolder(const fs::path& folder)
+{
+    fs::path p = folder;
+    if (!p.has_filename())
+        p = p.parent_path();
+    const std::string n = p.filename().string();
+    if (n.size() != 18 || n.compare(0, 4, "Kv9_") != 0 || n[8] != '_')
+        return std::nullopt;
+    auto number = [&n](size_t at, size_t len) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i) {
+            if (n[i] < '0' || n[i] > '9')
+                return -1;
+            v = v * 10 + (n[i] - '0');
+        }
+        return v;
+    };
+    CDateTime t;
+    t.hour = number(4, 2);
+    t.minute = number(6, 2);
+    t.date.year = number(9, 4);
+    t.date.month = monthOfAbbreviation(std::string_view(n).substr(13, 3));
+    t.date.day = number(16, 2);
+    if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.date.year < 0 || t.date.month == 0
+        || t.date.day < 1 || t.date.day > 31)
+        return std::nullopt;
+    return t;
+}
+
+// "Joulukuu 14 2026 (Roll)", the label of a month archive: the date it was made.
+std::optional<CDate> dateOfArchiveLabel(const std::string& utf8)
+{
+    static constexpr std::string_view kMark = " (Roll)";
+    if (utf8.size() <= kMark.size() || utf8.compare(utf8.size() - kMark.size(), kMark.size(), kMark) != 0)
+        return std::nullopt;
+    const std::string head = utf8.substr(0, utf8.size() - kMark.size());
+    const size_t space = head.find(' ');
+    if (space == std::string::npos)
+        return std::nullopt;
+    CDate d;
+    d.month = 0;
+    for (int m = 0; m < 12; ++m)
+        if (head.compare(0, space, calendarMonthName(m)) == 0)
+            d.month = m + 1;
+    if (d.month == 0 || std::sscanf(head.c_str() + space, "%d %d", &d.day, &d.year) != 2 || d.day < 1 || d.day > 31)
+        return std::nullopt;
+    return d;
+}
+
+std::string finnishDate(const CDate& d)
+{
+    return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(d.year);
+}
+
+// The time a file was last written, as the dialog shows times.
+std::string fileTime(const fs::path& file)
+{
+    std::error_code ec;
+    const auto written = fs::last_write_time(file, ec);
+    if (ec)
+        return {};
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return {};
+    return finnishDateTime({{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min});
+}
+
+} // namespace
+
+std::string finnishDateTime(const CDateTime& t)
+{
+    char minutes[8];
+    std::snprintf(minutes, sizeof minutes, "%02d", t.minute % 60);
+    return finnishDate(t.date) + " klo " + std::to_string(t.hour) + "." + minutes;
+}
+
+std::string historyDisplayLabel(const CHistoryEntry& e)
+{
+    const std::string label = cp1252ToUtf8(e.label);
+    // The folder's name holds the time whatever language or form the label was written in.
+    if (const auto t = timeOfBackupFolder(e.path)) {
+        const std::string mark = cp1252ToUtf8(kAsOnDiskMark);
+        const bool asOnDisk = label.size() >= mark.size() && label.compare(label.size() - mark.size(), mark.size(), mark) == 0;
+        return finnishDateTime(*t) + (asOnDisk ? mark : std::string());
+    }
+    if (const auto d = dateOfArchiveLabel(label))
+        return formatText(txt::kArchiveLabel, {finnishDate(*d)});
+    return label;
+}
 
 CBackupDialogModel::CBackupDialogModel(CKelvoDoc& doc, Mode mode) : doc_(doc), mode_(mode)
 {
@@ -36,7 +159,7 @@ std::string CBackupDialogModel::statusText() const
     if (!status_.empty() || mode_ == Mode::Backup)
         return status_;
     if (source_ == Source::Undo)
-        return undoStatusText(doc_.folder().root());
+        return std::string(txt::kUndoPrompt) + " : " + undoTimeText();
     const std::string src = sourceFolder().string();
     return src.size() >= 5 ? formatText(txt::kRestoreOkPrompt, {src}) : std::string();
 }
@@ -48,7 +171,8 @@ std::string CBackupDialogModel::cancelText() const
 
 std::string CBackupDialogModel::requiredSpaceText() const
 {
-    return std::string(txt::kRequiredSpace) + ": " + std::to_string(requiredBackupSpace(doc_.folder().root())) + " bytes";
+    return std::string(txt::kRequiredSpace) + ": "
+        + formatText(txt::kBytes, {groupedDigits(requiredBackupSpace(doc_.folder().root()))});
 }
 
 std::string CBackupDialogModel::destinationText() const
@@ -82,7 +206,7 @@ std::vector<std::string> CBackupDialogModel::historyLabels() const
 {
     std::vector<std::string> out;
     for (const auto& e : history_)
-        out.push_back(cp1252ToUtf8(e.label));
+        out.push_back(historyDisplayLabel(e));
     return out;
 }
 
@@ -161,6 +285,30 @@ fs::path CBackupDialogModel::sourceFolder() const
     return {};
 }
 
+std::string CBackupDialogModel::undoTimeText() const
+{
+    return fileTime(findInFolder(undoFolder(doc_.folder().root()), kBackupFiles[0]));
+}
+
+std::string CBackupDialogModel::sourceTimeText() const
+{
+    if (source_ == Source::Undo)
+        return undoTimeText();
+    if (source_ == Source::History && !history_.empty())
+        return historyDisplayLabel(history_[static_cast<size_t>(useLatest_ ? 0 : historySelection_)]);
+    const fs::path src = sourceFolder();
+    if (const auto t = timeOfBackupFolder(src))
+        return finnishDateTime(*t);
+    return src.filename().string();
+}
+
+std::string CBackupDialogModel::restoreQuestion() const
+{
+    if (source_ == Source::Undo)
+        return formatText(txt::kUndoQuestion, {sourceTimeText()});
+    return formatText(txt::kRestoreQuestion, {sourceTimeText(), sourceFolder().string()});
+}
+
 CDateTime CBackupDialogModel::now() const { return localNow(doc_.today()); }
 
 std::string CBackupDialogModel::progressText(const std::string& file) const
@@ -193,6 +341,9 @@ CBackupDialogModel::OkResult CBackupDialogModel::ok(CPrompter& prompter, const C
     const fs::path src = sourceFolder();
     if (src.string().size() < 5)
         return OkResult::Stay;
+    // The current data goes aside into the undo folder: asked first, No by default.
+    if (prompter.ask(restoreQuestion(), CPrompter::Buttons::YesNo, CPrompter::Answer::No) != CPrompter::Answer::Yes)
+        return OkResult::Stay;
     const CRestoreResult res = restoreDataSet(doc_, src, prompter, progress);
     if (res.outcome == CRestoreResult::Outcome::Cancelled)
         return OkResult::Stay;
@@ -202,7 +353,7 @@ CBackupDialogModel::OkResult CBackupDialogModel::ok(CPrompter& prompter, const C
     }
     if (!res.message.empty())
         prompter.message(res.message, CPrompter::Icon::Warning);
-    outcome_ = formatText(txt::kRestoreDone, {src.string()});
+    outcome_ = source_ == Source::Undo ? std::string(txt::kUndoDone) : formatText(txt::kRestoreDone, {src.string()});
     return OkResult::Close;
 }
 

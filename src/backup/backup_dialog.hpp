@@ -12,6 +12,13 @@ namespace kelvo {
 
 class CKelvoDoc;
 
+// "14.12.2026 klo 0.27".
+std::string finnishDateTime(const CDateTime& t);
+// A history entry as the restore list shows it (UTF-8): the time of a backup in Finnish, taken
+// from its folder's name, so that labels written in other forms and languages read the same;
+// a month archive's date with "(kuukausiarkisto)".
+std::string historyDisplayLabel(const CHistoryEntry& e);
+
 class CBackupDialogModel {
 public:
     enum class Mode { Backup, Restore };
@@ -27,7 +34,7 @@ public:
     bool done() const { return done_; }
 
     // --- Backup ---
-    std::string requiredSpaceText() const; // "Vaadittu levytila: N bytes"
+    std::string requiredSpaceText() const; // "Vaadittu levytila: 1 234 567 tavua"
     // The destination with a trailing separator, as shown.
     std::string destinationText() const;
     const std::filesystem::path& destination() const { return destination_; }
@@ -55,8 +62,12 @@ public:
     std::string groupTitle() const;
     std::filesystem::path sourceFolder() const;
 
-    // OK. Backup: makes it (the first OK) or closes (after success). Restore: restores and closes,
-    // or stays with the reason shown through the prompter.
+    // The question OK asks before a restore or an undo: which backup (its time) and that the
+    // current data goes to the undo folder.
+    std::string restoreQuestion() const;
+
+    // OK. Backup: makes it (the first OK) or closes (after success). Restore: asks restoreQuestion
+    // (default No), then restores and closes, or stays with the reason shown through the prompter.
     OkResult ok(CPrompter& prompter, const CDateTime& now, const CProgress& progress = {});
     // The document's today with the time of day.
     CDateTime now() const;
@@ -66,6 +77,9 @@ public:
     std::string progressText(const std::string& file) const;
 
 private:
+    std::string undoTimeText() const;
+    std::string sourceTimeText() const;
+
     CKelvoDoc& doc_;
     Mode mode_;
     std::filesystem::path destination_;

@@ -26,10 +26,6 @@ namespace {
 
 constexpr std::array<const char*, 12> kEnglishMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-// The Finnish long date names the month in the partitive.
-constexpr std::array<const char*, 12> kMonthPartitive = {
-    "tammikuuta", "helmikuuta", "maaliskuuta", "huhtikuuta", "toukokuuta", "kesäkuuta",
-    "heinäkuuta", "elokuuta",   "syyskuuta",   "lokakuuta",  "marraskuuta", "joulukuuta"};
 
 int clampMonth(int m) { return m >= 1 && m <= 12 ? m - 1 : 0; }
 
@@ -61,15 +57,10 @@ std::string backupFolderName(const CDateTime& t)
 
 std::string backupHistoryLabel(const CDateTime& t)
 {
-    const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%d. %s %d %d:%02d %s", t.date.day % 100,
-                  kMonthPartitive[static_cast<size_t>(clampMonth(t.date.month))], t.date.year % 10000, hour12,
-                  t.minute % 60, t.hour < 12 ? "AP" : "IP");
-    std::string label = utf8ToCp1252(buf).text;
-    if (label.size() > kHistoryLabelMax)
-        label.resize(kHistoryLabelMax);
-    return label;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d.%d.%d klo %d.%02d", t.date.day % 100, clampMonth(t.date.month) + 1,
+                  t.date.year % 10000, t.hour % 24, t.minute % 60);
+    return buf; // ASCII: the same in CP1252
 }
 
 bool isBackupFolder(const fs::path& folder)

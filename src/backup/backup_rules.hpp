@@ -43,8 +43,8 @@ CDateTime localNow(CDate today);
 
 // "Kv9_HHMM_20YYMonDD" (English month abbreviation, as the C library writes %b).
 std::string backupFolderName(const CDateTime& t);
-// The history label of a backup (CP1252): Finnish long date, hour without a leading zero,
-// minutes and the AP/IP mark, e.g. "3. marraskuuta 2026 9:05 AP". Always within 51 characters.
+// The history label of a backup: the Finnish date and 24-hour time, e.g. "3.11.2026 klo 9.05".
+// Always within 51 characters.
 std::string backupHistoryLabel(const CDateTime& t);
 // True when the folder's last path component begins with "Kv9_" (a backup or archive folder).
 bool isBackupFolder(const std::filesystem::path& folder);

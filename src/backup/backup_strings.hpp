@@ -80,5 +80,14 @@ inline constexpr std::string_view kRestoreSaveQuestion =
     "Tallennetaanko muutokset ennen palautusta?\n\nKyllä: muutokset tallennetaan ja ne voi palauttaa "
     "kumoamalla palautuksen. Ei: muutokset hylätään.";
 inline constexpr std::string_view kRestoreDone = "Tiedot palautettiin kansiosta %1.";
+inline constexpr std::string_view kBytes = "%1 tavua";
+inline constexpr std::string_view kArchiveLabel = "%1 (kuukausiarkisto)";
+inline constexpr std::string_view kRestoreQuestion =
+    "Palautetaanko varmuuskopio %1?\n\n%2\n\nNykyiset tiedot siirretään kumoamiskansioon, josta "
+    "”Kumoa viimeisin palautus” tuo ne takaisin.";
+inline constexpr std::string_view kUndoQuestion =
+    "Kumotaanko viimeisin palautus?\n\nTiedot palautetaan sellaisiksi kuin ne olivat ennen palautusta (%1). "
+    "Nykyiset tiedot siirretään kumoamiskansioon, josta uusi ”Kumoa viimeisin palautus” tuo ne takaisin.";
+inline constexpr std::string_view kUndoDone = "Viimeisin palautus kumottiin.";
 
 } // namespace kelvo::txt

@@ -322,23 +322,32 @@ CReportExportChoice initialReportExportChoice(const CKelvoDoc& doc)
     return c;
 }
 
+std::string exportFileName(CExportKind kind, int monthIndex, bool tab)
+{
+    switch (kind) {
+    case CExportKind::Report: return reportExportFileName(monthIndex, tab);
+    case CExportKind::Contacts: return kContactFile;
+    case CExportKind::Emergency: return kEmergencyExportFile;
+    case CExportKind::CardHeaders: return kCardHeaderFile;
+    case CExportKind::Summary: return summaryFileName();
+    }
+    return {};
+}
+
 CExportResult writeExport(const CKelvoDoc& doc, CExportKind kind, CPrompter& prompter, int monthIndex, bool tab,
-                          bool header)
+                          bool header, const fs::path& target)
 {
     CExportResult res;
-    std::string name;
     Bytes bytes;
     switch (kind) {
-    case CExportKind::Report:
-        name = reportExportFileName(monthIndex, tab);
-        bytes = buildReportExport(doc, monthIndex, tab, header);
-        break;
-    case CExportKind::Contacts: name = kContactFile; bytes = buildContactList(doc); break;
-    case CExportKind::Emergency: name = kEmergencyExportFile; bytes = buildEmergencyList(doc); break;
-    case CExportKind::CardHeaders: name = kCardHeaderFile; bytes = buildCardHeaders(doc); break;
-    case CExportKind::Summary: name = summaryFileName(); bytes = buildSummary(doc); break;
+    case CExportKind::Report: bytes = buildReportExport(doc, monthIndex, tab, header); break;
+    case CExportKind::Contacts: bytes = buildContactList(doc); break;
+    case CExportKind::Emergency: bytes = buildEmergencyList(doc); break;
+    case CExportKind::CardHeaders: bytes = buildCardHeaders(doc); break;
+    case CExportKind::Summary: bytes = buildSummary(doc); break;
     }
-    const fs::path folder = exportFolder(doc.folder().root());
+    const fs::path folder = target.empty() ? exportFolder(doc.folder().root()) : target.parent_path();
+    const std::string name = target.empty() ? exportFileName(kind, monthIndex, tab) : target.filename().string();
     res.path = folder / name;
     std::string why;
     int e = 0;

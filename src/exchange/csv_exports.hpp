@@ -60,11 +60,15 @@ struct CExportResult {
     std::string message; // UTF-8, the message shown on failure
 };
 
-// Builds and writes one export into the Exports folder (created when missing), replacing an
-// earlier file. A failure shows the data store's file-error message with the path through the
-// prompter and reports nothing as written. monthIndex, tab and header apply to the report export.
+// The export's own file name ("Marraskuu.csv", "contact.tsv", …).
+std::string exportFileName(CExportKind kind, int monthIndex = 0, bool tab = false);
+
+// Builds and writes one export, replacing an earlier file: to target when one is given (the file
+// the user chose), else under its own name into the Exports folder (created when missing). A
+// failure shows the data store's file-error message with the path through the prompter and
+// reports nothing as written. monthIndex, tab and header apply to the report export.
 CExportResult writeExport(const CKelvoDoc& doc, CExportKind kind, CPrompter& prompter, int monthIndex = 0,
-                          bool tab = false, bool header = false);
+                          bool tab = false, bool header = false, const std::filesystem::path& target = {});
 
 // "Viety %1\nNäytä kansiossa?": Yes opens the file with the system's default handler.
 void offerToOpen(const CExportResult& result, CPrompter& prompter, CShell& shell);

@@ -1,10 +1,16 @@
 #include "app/app_test_support.hpp"
 #include "backup/backup_strings.hpp"
 #include "backup/ui/backup_restore_dialog.hpp"
+#include "base/ui/file_places.hpp"
 #include "exchange/ui/export_dialogs.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -64,7 +70,13 @@ bool makeOne(test::CAppFixture& app, test::CTempFolder& dest)
 class BackupExportDialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installModalWatchdog(); }
+    void initTestCase()
+    {
+        test::installModalWatchdog();
+        // The remembered folders go to a settings file of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("Kelvo"), QStringLiteral("kelvo")).clear();
+    }
 
     void backupDialogRefusesABackupFolderThenBacksUpAndCloses()
     {
@@ -110,9 +122,18 @@ private slots:
                 QVERIFY(dlg.historyChoice()->isChecked());
                 QVERIFY(dlg.latestBox()->isChecked());
                 QCOMPARE(dlg.historyList()->count(), 1);
+                QCOMPARE(dlg.historyList()->item(0)->text(), QStringLiteral("12.12.2026 klo 7.30"));
                 QVERIFY(!dlg.undoChoice()->isVisibleTo(&dlg));
                 QVERIFY(dlg.statusLabel()->text().startsWith(QStringLiteral("Valitse OK palauttaaksesi kopiosta: ")));
                 shoot(&dlg, QStringLiteral("restore-history"));
+                // OK asks first, naming the backup; No (the default) keeps the dialog and the data.
+                app.prompter.questions.clear();
+                QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+                QCOMPARE(app.prompter.questions.size(), size_t(1));
+                QVERIFY(q(app.prompter.questions[0]).startsWith(QStringLiteral("Palautetaanko varmuuskopio 12.12.2026 klo 7.30?")));
+                QVERIFY(dlg.isVisible());
+                QVERIFY(!fs::exists(app.dir / "unrestore"));
+                app.prompter.answers = {CPrompter::Answer::Yes};
                 QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
             });
             QCOMPARE(result, int(QDialog::Accepted));
@@ -124,7 +145,13 @@ private slots:
             dlg.undoChoice()->click();
             QVERIFY(!dlg.historyList()->isVisibleTo(&dlg)); // undoing hides the other choices
             QVERIFY(dlg.statusLabel()->text().startsWith(q(txt::kUndoPrompt) + QStringLiteral(" : ")));
+            QVERIFY(dlg.statusLabel()->text().contains(QStringLiteral(" klo ")));
             shoot(&dlg, QStringLiteral("restore-undo"));
+            app.prompter.questions.clear();
+            QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+            QCOMPARE(app.prompter.questions.size(), size_t(1));
+            QVERIFY(q(app.prompter.questions[0]).startsWith(QStringLiteral("Kumotaanko viimeisin palautus?")));
+            QVERIFY(dlg.isVisible());
             QTest::keyClick(&dlg, Qt::Key_Escape);
         });
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -147,6 +174,37 @@ private slots:
             shoot(&dlg, QStringLiteral("restore-browse"));
             dlg.reject();
         });
+    }
+
+    // An export is proposed in the documents folder, not the data folder, and the next one of its
+    // kind where the last went; other kinds keep their own folder.
+    void exportsAreProposedOutsideTheDataFolder()
+    {
+        struct CShellSeen : CShell {
+            bool open(std::string_view) override { return true; }
+        } shell;
+        test::CAppFixture app;
+        test::CTempFolder away;
+        const QString first = proposedFolder(FileKind::Export);
+        QVERIFY(!first.startsWith(QString::fromStdString(app.dir.path().string())));
+        const QString target = QString::fromStdString((away / "yhteystiedot.tsv").string());
+        QString shownFolder, shownName;
+        test::onNextModal([&](QDialog* d) {
+            auto* chooser = qobject_cast<QFileDialog*>(d);
+            QVERIFY(chooser);
+            shownFolder = chooser->directory().absolutePath();
+            shownName = QFileInfo(chooser->selectedFiles().value(0)).fileName();
+            chooser->selectFile(target);
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        app.prompter.answers = {CPrompter::Answer::No}; // "Näytä kansiossa?"
+        runExport(app.frame.get(), *app.doc, app.prompter, shell, CExportKind::Contacts);
+        QCOMPARE(shownFolder, QDir(first).absolutePath());
+        QCOMPARE(shownName, QStringLiteral("contact.tsv"));
+        QVERIFY(fs::exists(away / "yhteystiedot.tsv"));
+        QVERIFY(!fs::exists(app.dir / "Exports"));
+        QCOMPARE(proposedFolder(FileKind::Export), QString::fromStdString(away.path().string()));
+        QCOMPARE(proposedFolder(FileKind::Pdf), first);
     }
 
     void exportReportDialogChoosesMonthSeparatorAndHeader()

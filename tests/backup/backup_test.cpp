@@ -22,10 +22,10 @@ TEST(BackupNames, FolderNameAndHistoryLabel)
         const char* label; // UTF-8
     };
     const Case cases[] = {
-        {{{2026, 3, 5}, 9, 7}, "Kv9_0907_2026Mar05", "5. maaliskuuta 2026 9:07 AP"},
-        {{{2027, 12, 31}, 0, 0}, "Kv9_0000_2027Dec31", "31. joulukuuta 2027 12:00 AP"},
-        {{{2026, 6, 1}, 12, 30}, "Kv9_1230_2026Jun01", "1. kesäkuuta 2026 12:30 IP"},
-        {{{2026, 7, 14}, 23, 59}, "Kv9_2359_2026Jul14", "14. heinäkuuta 2026 11:59 IP"},
+        {{{2026, 3, 5}, 9, 7}, "Kv9_0907_2026Mar05", "5.3.2026 klo 9.07"},
+        {{{2027, 12, 31}, 0, 0}, "Kv9_0000_2027Dec31", "31.12.2027 klo 0.00"},
+        {{{2026, 6, 1}, 12, 30}, "Kv9_1230_2026Jun01", "1.6.2026 klo 12.30"},
+        {{{2026, 7, 14}, 23, 59}, "Kv9_2359_2026Jul14", "14.7.2026 klo 23.59"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(backupFolderName(c.t), c.folder);

@@ -1,12 +1,15 @@
 #include "exchange/ui/export_dialogs.hpp"
 
 #include "base/strings.hpp"
+#include "base/ui/file_dialogs.hpp"
+#include "base/ui/file_places.hpp"
 #include "base/ui/qt_platform.hpp"
 #include "store/kelvo_doc.hpp"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -129,7 +132,17 @@ void runExport(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, CShel
         if (dlg.exec() != QDialog::Accepted)
             return;
     }
-    const CExportResult res = writeExport(doc, kind, prompter, choice.month, choice.tab, choice.header);
+    // Exports leave the program: proposed in the documents folder (or where the last one went),
+    // never inside the data folder.
+    const QString name = QString::fromStdString(exportFileName(kind, choice.month, choice.tab));
+    const QString suffix = QFileInfo(name).suffix();
+    const QString path = chooseFileToSave(parent, QStringLiteral("Vie tiedot"), proposedPath(FileKind::Export, name),
+                                          QStringLiteral("%1-tiedostot (*.%2)").arg(suffix.toUpper(), suffix));
+    if (path.isEmpty())
+        return;
+    rememberFolder(FileKind::Export, path);
+    const CExportResult res =
+        writeExport(doc, kind, prompter, choice.month, choice.tab, choice.header, path.toStdString());
     offerToOpen(res, prompter, shell);
 }
 

@@ -6,6 +6,7 @@
 #include "reporting/reporting_strings.hpp"
 #include "reporting/ui/report_entry_dialog.hpp"
 #include "reporting/ui/ui_text.hpp"
+#include "base/ui/file_places.hpp"
 
 #include <algorithm>
 
@@ -269,13 +270,14 @@ void COverseerWindow::reject()
     QDialog::reject();
 }
 
-void runOverseerOpen(QWidget* parent, const QString& folder, CDate today, CPrompter& prompter, CMailer* mailer)
+void runOverseerOpen(QWidget* parent, CDate today, CPrompter& prompter, CMailer* mailer)
 {
     const QString path = QFileDialog::getOpenFileName(
-        parent, qtText(txt::kOverseerChooseFile), folder,
+        parent, qtText(txt::kOverseerChooseFile), proposedFolder(FileKind::CollectionFile),
         qtText(txt::kOverseerFilter) + QStringLiteral(" (*.t09 *.t19 *.T09 *.T19)"));
     if (path.isEmpty())
         return;
+    rememberFolder(FileKind::CollectionFile, path);
     auto file = COverseerFile::openAsking(path.toStdString(), today, prompter);
     if (!file)
         return;

@@ -63,8 +63,9 @@ private:
     QPushButton* close_;
 };
 
-// "Avaa ryhmän keräystiedosto…": chooses a .t09 or .t19 (starting in folder) and shows it in the
-// overseer's window until it is closed.
-void runOverseerOpen(QWidget* parent, const QString& folder, CDate today, CPrompter& prompter, CMailer* mailer);
+// "Avaa ryhmän keräystiedosto…": chooses a .t09 or .t19 (starting where the last one was opened,
+// else in the downloads folder, where mailed files land) and shows it in the overseer's window
+// until it is closed.
+void runOverseerOpen(QWidget* parent, CDate today, CPrompter& prompter, CMailer* mailer);
 
 } // namespace kelvo
