@@ -121,6 +121,8 @@ TEST_F(ReportEntry, BadNumbersAreRefusedAndNothingStored)
         e.setShared(true);
         e.setHoursText(text);
         e.setStudiesText("63");
+        if (hours == 0)
+            prompter.answers = {CPrompter::Answer::Yes}; // a pioneer's 0 hours are asked about first
         EXPECT_NE(e.ok(), Ok::Refused) << text;
         EXPECT_EQ(doc->record(1).word(field::Hours, kNov, 0), hours);
         EXPECT_EQ(doc->record(1).word(field::BiSt, kNov, 0), 0x0800 | 63);
