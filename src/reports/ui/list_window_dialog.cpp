@@ -3,6 +3,7 @@
 
 #include "base/file_names.hpp"
 #include "base/platform.hpp"
+#include "base/ui/file_places.hpp"
 #include "base/ui/qt_platform.hpp"
 #include "base/ui/tab_columns_view.hpp"
 #include "people/ui/publisher_dialogs.hpp"
@@ -268,8 +269,10 @@ bool CListWindowDialog::printList()
     printer.setDocName(q(fileNameFromTitle(model_.caption(model_.lines().size()))));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Tulosta"));
+    proposePrintToFile(dialog, FileKind::List, printer.docName());
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    rememberPrintToFile(printer, FileKind::List);
     // Laid out once for the printer's paper with its fonts, then printed page by page.
     printer.setFullPage(true);
     CViewState view = view_;
