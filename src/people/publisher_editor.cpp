@@ -739,19 +739,14 @@ void CPublisherEditor::recordAppointments()
     }
 }
 
-bool CPublisherEditor::nothingToWrite(const std::string& email) const
+bool CPublisherEditor::nothingToWrite() const
 {
-    if (adding_ || std::any_of(markers_.begin(), markers_.end(), [](bool m) { return m; }))
+    // Nothing typed or ticked (the e-mail and the consent are part of the form), no status set and
+    // no marker waiting: the stored record is the one loaded.
+    if (adding_ || changed() || std::any_of(markers_.begin(), markers_.end(), [](bool m) { return m; }))
         return false;
     const int i = findById(copy_.id());
-    if (i == 0 || !(doc_.record(i) == copy_))
-        return false;
-    if (email != (copy_.u16(field::xten) != 0 ? doc_.extensionOf(i).email : std::string()))
-        return false;
-    const int a = doc_.appointments().find(copy_.id(), kConsentKind);
-    if (checked(Check::Consent) != (a >= 0))
-        return false;
-    return a < 0 || doc_.appointments().at(a).start() == date(Date::Consent).stored();
+    return i != 0 && doc_.record(i) == copy_;
 }
 
 CPublisherEditor::SaveResult CPublisherEditor::save()
@@ -761,10 +756,10 @@ CPublisherEditor::SaveResult CPublisherEditor::save()
         return SaveResult::Invalid;
     if (!lastNamePresent())
         return SaveResult::NoLastName;
-    buildCopy(cp1252);
     // OK on an unchanged publisher writes nothing back: the data set stays unmodified.
-    if (nothingToWrite(cp1252[at(Text::Email)]))
+    if (nothingToWrite())
         return SaveResult::Saved;
+    buildCopy(cp1252);
     if (adding_) {
         const SaveResult r = commitAdding();
         if (r != SaveResult::Saved)

@@ -189,8 +189,8 @@ private:
     bool validate(std::array<std::string, 7>& cp1252);
     bool lastNamePresent() const;
     void buildCopy(const std::array<std::string, 7>& cp1252);
-    // The built copy, the e-mail (CP1252) and the consent are what is stored; no marker is set.
-    bool nothingToWrite(const std::string& email) const;
+    // Editing, with the form and the record copy as loaded and no marker set.
+    bool nothingToWrite() const;
     SaveResult commitAdding();
     void commitEditing();
     void writeExtension(const std::string& email);
