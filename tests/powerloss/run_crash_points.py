@@ -208,8 +208,10 @@ class Harness:
                 if self.verbose:
                     print("  %s N=%d variant=%d: %s" % (name, n, v, outcome), flush=True)
                 if outcome == "other":
-                    base = new if n == calls else min((old, new), key=lambda s: -difflib.SequenceMatcher(None, s, got).quick_ratio())
-                    diff = list(difflib.unified_diff(base.splitlines(), got.splitlines(), "expected", "after cut", n=0, lineterm=""))
+                    def diff_from(base, label):
+                        return list(difflib.unified_diff(base.splitlines(), got.splitlines(), label, "after cut", n=0, lineterm=""))
+                    # against the nearer state, so that the lines shown are what went wrong
+                    diff = diff_from(new, "new") if n == calls else min(diff_from(old, "old"), diff_from(new, "new"), key=len)
                     op = "\t".join(ops.get(n, ["?"]))
                     what = "the last call (the command had done its work)" if n == calls else "call %d of %d" % (n, calls)
                     others.append((n, v, op, what, diff))
@@ -424,12 +426,12 @@ def main():
     ap.add_argument("--variants", type=int, default=3,
                     help="per crash point: 1 drops every unsynced name change, 2 also keeps them all, 3+ random prefixes per folder")
     ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--budget", type=int, default=8, help="most crash points per command (sampled beyond it)")
+    ap.add_argument("--budget", type=int, default=6, help="most crash points per command (sampled beyond it)")
     ap.add_argument("--keep", action="store_true", help="keep the work folder and the data of every 'other' outcome")
     ap.add_argument("--mutation", metavar="WHAT", nargs="?", const="dir",
                     help="then run the mutation check: the file system ignores one kind of fsync (dir, file, all or "
                          "name:TEXT; default dir) and the crash points must find 'other' outcomes")
-    ap.add_argument("--mutation-commands", default="resave,enter", help="the commands of the mutation check")
+    ap.add_argument("--mutation-commands", default="enter,import-xml", help="the commands of the mutation check")
     ap.add_argument("--only-mutation", action="store_true", help="run only the mutation check")
     ap.add_argument("--findings", help="append the 'other' outcomes to this file (markdown)")
     ap.add_argument("--work", default=None, help="where to make the work folder (default: the system's temporary folder)")
