@@ -168,6 +168,9 @@ CBackupTar readBackupTar(std::span<const uint8_t> tar)
         total += static_cast<uint64_t>(std::max<la_int64_t>(size, 0));
         if (size < 0 || total > kMaxEncryptedBackupSize)
             return fail(name + " on liian suuri");
+        // A header may claim any size: no more is set aside than the tar itself holds.
+        if (static_cast<uint64_t>(size) > tar.size())
+            return fail(name + " on katkennut");
         if (res.files.count(rel))
             return fail(name + " on paketissa kahdesti");
         Bytes data(static_cast<size_t>(size));

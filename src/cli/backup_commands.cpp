@@ -235,8 +235,8 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                    }});
 
     auto* autoCmd = backup->add_subcommand(
-        "auto", "The automatic backup of leaving the program: made when the newest is older than the interval, "
-                "checked, old ones pruned");
+        "auto", "The automatic backup: made when the newest in the destination is at least the interval old, "
+                "then checked, and old ones pruned");
     auto autoTo = std::make_shared<std::string>();
     auto autoPass = std::make_shared<std::string>();
     autoCmd->add_option("--to", *autoTo, "Destination (default: the setting, else ~/Kelvo-varmuuskopiot)");
