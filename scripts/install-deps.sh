@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev libqt6svg6 breeze-icon-theme qt6-translations-l10n
   fonts-liberation2 fonts-crosextra-carlito
   xvfb xauth poppler-utils xdg-utils libxml2-utils
-  cups printer-driver-cups-pdf
+  cups printer-driver-cups-pdf libcups2-dev libpaper-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info help2man
   fuse3 libfuse3-dev python3
 )

@@ -3,6 +3,7 @@
 // (--pdf writes that display list); list — the list window's selections (--pdf also writes the
 // list as the window prints it).
 #include "cli/commands.hpp"
+#include "cli/system_paper.hpp"
 
 #include "base/codec.hpp"
 #include "reports/list_window.hpp"
@@ -24,7 +25,7 @@ struct CCardCliOptions {
     int id = 0;
     std::string view = "service-year";
     bool previous = false;
-    std::string paper = "letter";
+    std::string paper = systemPaper(); // --paper overrides
     std::string pdf;
     bool totals = false;
     std::string category = "all";
@@ -35,7 +36,7 @@ struct CListCliOptions {
     std::string name;
     int group = 0;
     std::optional<int> choice;
-    std::string paper = "letter";
+    std::string paper = systemPaper(); // --paper overrides
     std::string pdf;
 };
 
@@ -193,7 +194,7 @@ void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out)
     card->add_option("--view", c->view, "service-year (default), six, twelve or twentyfour")
         ->check(CLI::IsMember({"service-year", "six", "twelve", "twentyfour"}));
     card->add_flag("--previous", c->previous, "With one service year a page: the previous service year");
-    card->add_option("--paper", c->paper, "Paper: letter (card 7.5 in wide) or a4 (7.25 in)")
+    card->add_option("--paper", c->paper, "Paper: letter (card 7.5 in wide) or a4 (7.25 in); default the system's (PAPERSIZE, /etc/papersize)")
         ->check(CLI::IsMember({"letter", "a4"}));
     card->add_option("--pdf", c->pdf, "Also write the card as a PDF file");
     out.push_back({card, [c](CCommandContext& ctx) { return runCard(ctx, *c); }});
@@ -207,7 +208,7 @@ void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out)
         ->required();
     list->add_option("--group", l->group, "Group number (0 = all groups) for the lists that have a group choice");
     list->add_option("--choice", l->choice, "Index of the month, period or selection (default: as the window opens)");
-    list->add_option("--paper", l->paper, "Paper of the PDF: letter or a4")->check(CLI::IsMember({"letter", "a4"}));
+    list->add_option("--paper", l->paper, "Paper of the PDF: letter or a4; default the system's (PAPERSIZE, /etc/papersize)")->check(CLI::IsMember({"letter", "a4"}));
     list->add_option("--pdf", l->pdf, "Also write the list as the window prints it, as a PDF file");
     out.push_back({list, [l](CCommandContext& ctx) { return runList(ctx, *l); }});
 }

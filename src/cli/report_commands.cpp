@@ -2,6 +2,7 @@
 // resolution) with the real fonts, printed as its display list; --pdf writes that same display
 // list as the PDF, so the pages printed are the PDF's.
 #include "cli/commands.hpp"
+#include "cli/system_paper.hpp"
 
 #include "reports/qt/report_printing.hpp"
 #include "reports/recording_canvas.hpp"
@@ -22,7 +23,7 @@ namespace {
 struct CReportOptions {
     int kind = 0;
     std::optional<int> group;
-    std::string paper = "letter";
+    std::string paper = systemPaper(); // --paper overrides
     std::string pdf;
     std::string labels;       // "all" or ids
     int firstLabel = 1;       // 1-20
@@ -131,7 +132,7 @@ void registerReportCommands(CLI::App& app, std::vector<CCommand>& out)
     auto* report = app.add_subcommand("report", "Lay out report KIND once for a PDF page at 300 x 300 dpi (real fonts) and print its display list and pages; --pdf writes that layout");
     report->add_option("KIND", o->kind, "Report kind number (1, 110, 2, 3, 4, ...)")->required();
     report->add_option("--group", o->group, "Group number for the group reports");
-    report->add_option("--paper", o->paper, "Paper: letter (11 in page band) or a4 (12 in)")
+    report->add_option("--paper", o->paper, "Paper: letter (11 in page band) or a4 (12 in); default the system's (PAPERSIZE, /etc/papersize)")
         ->check(CLI::IsMember({"letter", "a4"}));
     report->add_option("--pdf", o->pdf, "Also write the report as a PDF file");
     report->add_option("--labels", o->labels, "Record-card labels (kind 30): all, or ids ID,ID,...");

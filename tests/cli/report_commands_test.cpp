@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using kelvo::test::CliRun;
 using kelvo::test::CTempFolder;
@@ -65,4 +67,44 @@ TEST(ReportCommands, PagesPrintedAreThePagesOfThePdf)
     const CliRun bad = runCliOn(data, "2026-12-12", {"report", "1", "--pdf", (dir.path() / "none" / "x.pdf").string()});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("PDF-tiedostoa"), std::string::npos) << bad.err;
+}
+
+// Without --paper the PDFs take the system's paper (libpaper: PAPERSIZE before /etc/papersize);
+// --paper still decides.
+TEST(ReportCommands, PaperIsTheSystemsUnlessGiven)
+{
+    CTempFolder dir;
+    const std::string data = (dir.path() / "demo").string();
+    ASSERT_EQ(runCli({"--today", "2026-12-12", "demo", data, "--persons", "40", "--seed", "5"}).status, 0);
+    const char* kept = std::getenv("PAPERSIZE");
+    const std::string keptValue = kept ? kept : "";
+    const struct {
+        const char* system;
+        std::vector<std::string> args; // after the command's own
+        const char* paper;             // pdfinfo's name of the page size
+    } cases[] = {
+        {"a4", {"report", "1"}, "A4"},
+        {"letter", {"report", "1"}, "letter"},
+        {"A4", {"card", "--totals"}, "A4"},
+        {"letter", {"list", "no-report"}, "letter"},
+        {"a5", {"report", "60"}, "A4"},      // any ISO paper prints on A4
+        {"legal", {"report", "60"}, "letter"}, // a North American one on Letter
+        {"a4", {"report", "1", "--paper", "letter"}, "letter"},
+        {"letter", {"card", "--totals", "--paper", "a4"}, "A4"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        setenv("PAPERSIZE", c.system, 1);
+        const auto pdf = dir.path() / ("p" + std::to_string(++n) + ".pdf");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--pdf", pdf.string()});
+        const CliRun r = runCliOn(data, "2026-12-12", args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(pdfInfo(pdf, "Page size").find(c.paper), std::string::npos)
+            << "PAPERSIZE=" << c.system << " " << c.args[0] << ": " << pdfInfo(pdf, "Page size");
+    }
+    if (kept)
+        setenv("PAPERSIZE", keptValue.c_str(), 1);
+    else
+        unsetenv("PAPERSIZE");
 }
