@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kelvo {
@@ -65,6 +66,16 @@ CPrompter::Answer CQtPrompter::ask(std::string_view text, Buttons buttons, Answe
     case QMessageBox::Ok: return Answer::Ok;
     default: return (b & QMessageBox::Cancel) ? Answer::Cancel : (b & QMessageBox::No ? Answer::No : Answer::Ok);
     }
+}
+
+bool CQtPrompter::offer(std::string_view text, std::string_view action, Icon icon)
+{
+    QMessageBox box(qtIcon(icon), QStringLiteral("Kelvo"), q(text), QMessageBox::NoButton, parent_);
+    QPushButton* way = box.addButton(q(action), QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(QStringLiteral("Sulje"), QMessageBox::RejectRole));
+    box.setDefaultButton(way);
+    box.exec();
+    return box.clickedButton() == way;
 }
 
 bool CQtPrompter::askPassword(std::string_view prompt, std::string_view storedPassword)

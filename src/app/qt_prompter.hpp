@@ -16,6 +16,7 @@ public:
     void message(std::string_view text, Icon icon) override;
     Answer ask(std::string_view text, Buttons buttons, Answer defaultAnswer, Icon icon) override;
     bool askPassword(std::string_view prompt, std::string_view storedPassword) override;
+    bool offer(std::string_view text, std::string_view action, Icon icon) override;
     void beginBusy(std::string_view text) override;
     void endBusy() override;
 

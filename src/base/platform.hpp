@@ -27,6 +27,13 @@ public:
     // The password question: the implementation compares what is typed with the stored
     // password (exact, case-sensitive) and returns whether it was accepted.
     virtual bool askPassword(std::string_view prompt, std::string_view storedPassword) = 0;
+    // A message with one way out besides closing it (action: the button's text, such as
+    // "Tallenna PDF:nä…"); true when the way out was taken. Without such a button: only the message.
+    virtual bool offer(std::string_view text, std::string_view /*action*/, Icon icon = Icon::Warning)
+    {
+        message(text, icon);
+        return false;
+    }
     // A small please-wait window while long work runs (saving); hidden again by endBusy.
     virtual void beginBusy(std::string_view /*text*/) {}
     virtual void endBusy() {}

@@ -83,4 +83,22 @@ inline constexpr RS kCardsPdfSaved = "Julistajakortit tallennettiin tiedostoon %
 inline constexpr RS kNoPrinter =
     "Kirjoitinta ei löydy.  Varmista että kirjoitin on asennettu ja yritä uudelleen.";
 
+// No print queue: the way out the no-printer message offers.
+inline constexpr RS kSaveAsPdfOffer = "Tallenna PDF:nä…"; // own
+// A print job as the print server took it: %1 the queue, %2 the server's reason.
+inline constexpr RS kPrintRefused =
+    "Tulostusjono %1 ei ottanut tulostustyötä vastaan, eikä mitään tulostettu.\n\nTulostuspalvelimen syy: %2"; // own
+inline constexpr RS kPrintJobFailed =
+    "Tulostustyö keskeytyi tulostusjonossa %1, eikä sitä tulostettu loppuun.\n\nTulostuspalvelimen syy: %2"; // own
+inline constexpr RS kPrintJobStopped =
+    "Tulostustyö pysähtyi tulostusjonossa %1 eikä tulostu, ennen kuin se käynnistetään uudelleen.\n\n"
+    "Tulostuspalvelimen syy: %2"; // own
+inline constexpr RS kPrintQueueStopped =
+    "Tulostusjono %1 on pysäytetty. Työ odottaa jonossa ja tulostuu vasta, kun jono käynnistetään.\n\n"
+    "Tulostuspalvelimen syy: %2"; // own
+inline constexpr RS kPrintJobHeld =
+    "Tulostustyö on pidossa tulostusjonossa %1 eikä tulostu, ennen kuin se vapautetaan.\n\n"
+    "Tulostuspalvelimen syy: %2"; // own
+inline constexpr RS kPrintNoReason = "tulostuspalvelin ei kertonut syytä"; // own
+
 } // namespace kelvo::txt

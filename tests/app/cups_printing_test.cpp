@@ -18,10 +18,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -31,10 +36,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 using namespace kelvo;
@@ -336,6 +344,67 @@ struct CPaper {
 constexpr CPaper kA4{"KelvoA4", 595, 842};
 constexpr CPaper kLetter{"KelvoLetter", 612, 792};
 
+// Answers the modal windows that come up, in order: each step takes the active modal window when
+// it is the one it waits for (a progress dialog may come between) and handles it.
+class CModalScript {
+public:
+    using Step = std::function<bool(QWidget*)>;
+    explicit CModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end())
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && !steps_.empty() && steps_.front()(w))
+                steps_.pop_front();
+        });
+        timer_.start(50);
+    }
+    bool done() const { return steps_.empty(); }
+
+private:
+    std::deque<Step> steps_;
+    QTimer timer_;
+};
+
+// A step that accepts the print dialog.
+CModalScript::Step acceptPrintDialog()
+{
+    return [](QWidget* w) {
+        auto* d = qobject_cast<QPrintDialog*>(w);
+        if (d)
+            d->accept();
+        return d != nullptr;
+    };
+}
+
+// A step that keeps a message box's text and buttons, then presses the button named `press`
+// (empty: closes it).
+CModalScript::Step readMessage(QString* text, QStringList* buttons = nullptr, const QString& press = {})
+{
+    return [=](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box)
+            return false;
+        *text = box->text();
+        // KELVO_PRINT_TEST_KEEP=DIR keeps a picture of every message to look at.
+        const QString keep = qEnvironmentVariable("KELVO_PRINT_TEST_KEEP");
+        static int shot = 0;
+        if (!keep.isEmpty())
+            box->grab().save(QDir(keep).filePath(QStringLiteral("message-%1.png").arg(++shot)));
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            if (buttons)
+                *buttons << b->text();
+            if (!press.isEmpty() && b->text() == press)
+                chosen = b;
+        }
+        if (chosen)
+            chosen->click();
+        else
+            box->done(0);
+        return true;
+    };
+}
+
 } // namespace
 
 class CupsPrintingTest : public QObject {
@@ -484,6 +553,134 @@ private slots:
             },
             kLetter, 1, name);
         QVERIFY2(messages.messages.empty(), messages.messages.empty() ? "" : messages.messages.front().c_str());
+    }
+
+    // Letter chosen in "Tulostusasetukset" is the paper printed on the A4 queue: the pages of the
+    // Letter layout, on Letter, as the preview shows them.
+    void printerSetUpPaperGoesWithTheJob()
+    {
+        useQueue(kA4);
+        setSessionPaper(QPageSize(QPageSize::Letter));
+        CKelvoView* view = frame_->view();
+        view->chooseReport(1);
+        const int pages = layoutPages(*view, *data_->doc);
+        checkJob(
+            [this] {
+                CModalScript script({acceptPrintDialog()});
+                frame_->action(Cmd::Print)->trigger();
+                return script.done();
+            },
+            CPaper{"KelvoA4", 612, 792}, pages, QStringLiteral("Srk-n raportti - Tienraivaajia"));
+        setSessionPaper(QPageSize());
+    }
+
+    // A queue that refuses jobs, a backend that fails and a stopped queue are told to the user
+    // with the queue's name and the print server's reason; nothing is kept quiet.
+    void troubleOnTheServerIsTold()
+    {
+        test::CScriptedPrompter messages;
+        CRecordCardDialog cards(*data_->doc, messages);
+        const int record = data_->doc->listIndexes(kListActive).front();
+        auto printCard = [&] {
+            messages.messages.clear();
+            const bool printed = cards.printCards({record}, false, QStringLiteral("Kortti"));
+            return printed ? QString() : QString::fromStdString(messages.messages.empty() ? "" : messages.messages.back());
+        };
+
+        // Refused: Ctrl+P on a report and "Tulosta tämä kortti".
+        useQueue(kA4);
+        QCOMPARE(run(QStringLiteral("cupsreject"), {QStringLiteral("-r"), QStringLiteral("closed for the test"),
+                                                   QStringLiteral("KelvoA4")})
+                     .status,
+                 0);
+        frame_->view()->chooseReport(1);
+        QString told;
+        {
+            CModalScript script({acceptPrintDialog(), readMessage(&told)});
+            frame_->action(Cmd::Print)->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(script.done(), 30000);
+        }
+        for (const QString& said : {told, printCard()}) {
+            QVERIFY2(said.contains(QStringLiteral("ei ottanut tulostustyötä vastaan")) && said.contains(QStringLiteral("KelvoA4"))
+                         && said.contains(QStringLiteral("closed for the test")),
+                     qPrintable(QStringLiteral("told: ") + said));
+        }
+        QCOMPARE(run(QStringLiteral("cupsaccept"), {QStringLiteral("KelvoA4")}).status, 0);
+
+        // A backend that fails (a serial port that is not there) and a queue that gives up the job.
+        CRun added = run(QStringLiteral("lpadmin"),
+                         {QStringLiteral("-p"), QStringLiteral("KelvoBroken"), QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("serial:/dev/kelvo-no-such-port"), QStringLiteral("-P"),
+                          QString::fromLatin1(kCupsPdfPpd), QStringLiteral("-o"),
+                          QStringLiteral("printer-error-policy=abort-job")});
+        QVERIFY2(added.status == 0, qPrintable(added.out));
+        QString error;
+        QVERIFY2(cups_->setDefault(QStringLiteral("KelvoBroken"), error), qPrintable(error));
+        const QString failed = printCard();
+        QVERIFY2(failed.contains(QStringLiteral("keskeytyi")) && failed.contains(QStringLiteral("KelvoBroken")),
+                 qPrintable(QStringLiteral("told: ") + failed + cups_->log()));
+
+        // Stopped: the job waits in the queue, and the user hears why.
+        useQueue(kLetter);
+        QCOMPARE(run(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("paper jam in the test"),
+                                                    QStringLiteral("KelvoLetter")})
+                     .status,
+                 0);
+        const QString stopped = printCard();
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("KelvoLetter")});
+        run(QStringLiteral("cupsenable"), {QStringLiteral("KelvoLetter")});
+        QVERIFY2(stopped.contains(QStringLiteral("on pysäytetty")) && stopped.contains(QStringLiteral("KelvoLetter"))
+                     && stopped.contains(QStringLiteral("paper jam in the test")),
+                 qPrintable(QStringLiteral("told: ") + stopped));
+        useQueue(kA4);
+        run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("KelvoBroken")});
+    }
+
+    // Last: without any queue every print command says "Kirjoitinta ei löydy" and offers a PDF
+    // file instead; the card window names no printer.
+    void noQueueAtAll()
+    {
+        for (const char* queue : {"KelvoA4", "KelvoLetter"})
+            QCOMPARE(run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(queue)}).status, 0);
+        QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+
+        // Ctrl+P on a report: the message, its way out, the file chooser, the saved PDF.
+        CKelvoView* view = frame_->view();
+        view->chooseReport(60);
+        QString told, saved;
+        QStringList buttons;
+        const QString pdf = QDir(QString::fromStdString(data_->doc->folder().root().string()))
+                                .filePath(QStringLiteral("Osoitelista - Seurakunta.pdf"));
+        {
+            CModalScript script({readMessage(&told, &buttons, QStringLiteral("Tallenna PDF:nä…")),
+                                 [](QWidget* w) {
+                                     auto* files = qobject_cast<QFileDialog*>(w);
+                                     if (files)
+                                         static_cast<QDialog*>(files)->accept(); // the proposed file
+                                     return files != nullptr;
+                                 },
+                                 readMessage(&saved)});
+            frame_->action(Cmd::Print)->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(script.done(), 30000);
+        }
+        QVERIFY2(told.startsWith(QStringLiteral("Kirjoitinta ei löydy")), qPrintable(told));
+        QVERIFY2(buttons.contains(QStringLiteral("Tallenna PDF:nä…")), qPrintable(buttons.join(", ")));
+        QVERIFY2(saved.contains(pdf), qPrintable(saved));
+        QVERIFY(readPdf(pdf).pages >= 1);
+
+        // The card window, opened now, names no printer; its print commands say why.
+        test::CScriptedPrompter messages;
+        CRecordCardDialog cards(*data_->doc, messages);
+        cards.show();
+        QLabel* printer = nullptr;
+        for (QLabel* l : cards.findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Kirjoitin:")))
+                printer = l;
+        QVERIFY(printer);
+        QVERIFY2(printer->text().contains(QStringLiteral("ei kirjoitinta")), qPrintable(printer->text()));
+        QVERIFY(!cards.printCards({data_->doc->listIndexes(kListActive).front()}, false, QStringLiteral("Kortti")));
+        QVERIFY(!messages.messages.empty());
+        QVERIFY2(messages.messages.back().starts_with("Kirjoitinta ei löydy"), messages.messages.back().c_str());
     }
 };
 

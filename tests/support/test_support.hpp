@@ -23,6 +23,8 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // The same, leaving the record of Kelvo's last commit in place: a change made outside Kelvo.
+    void writeBehindKelvo(const std::string& name, const std::vector<uint8_t>& bytes) const;
     std::vector<uint8_t> read(const std::string& name) const; // empty when missing
     bool exists(const std::string& name) const;
 
@@ -40,6 +42,12 @@ public:
     int passwordPrompts = 0;
 
     void message(std::string_view text, Icon) override { messages.emplace_back(text); }
+    bool takeOffers = false; // offer(): the way out is taken
+    bool offer(std::string_view text, std::string_view, Icon) override
+    {
+        messages.emplace_back(text);
+        return takeOffers;
+    }
     Answer ask(std::string_view text, Buttons, Answer def, Icon) override
     {
         questions.emplace_back(text);

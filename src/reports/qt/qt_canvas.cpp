@@ -54,7 +54,9 @@ QFont qtReportFont(const CReportFont& f)
     font.setWeight(static_cast<QFont::Weight>(f.weight >= 100 && f.weight <= 1000 ? f.weight : 400));
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::ForceOutline));
+    // No shaping: ligatures (Carlito's "tt", "ti") would draw two letters as one glyph whose text
+    // a PDF loses, so search, copying and screen readers would miss letters.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::ForceOutline | QFont::PreferNoShaping));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;

@@ -3,6 +3,7 @@
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "reports/qt/page_painter.hpp"
+#include "reports/qt/print_job.hpp"
 #include "reports/qt/qt_canvas.hpp"
 #include "reports/report_kinds.hpp"
 #include "reports/reports_strings.hpp"
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace kelvo {
 
@@ -202,13 +205,29 @@ OutputResult printLaidOut(QPrinter& printer, const CLaidOutReport& report, const
     if (toFile)
         printer.setOutputFileName(QString::fromStdString(work.string()));
 
+    // A job for a print queue is followed until the print server has taken it.
+    // (A print preview paints on its own picture engine: nothing goes to the queue then.)
+    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&
+                         printer.paintEngine() && printer.paintEngine()->type() != QPaintEngine::Picture;
+    std::optional<CPrintJobWatch> watch;
+    if (toQueue)
+        watch.emplace(printer.printerName().toStdString());
+
     OutputResult result = OutputResult::Failed;
     QPainter painter;
     if (painter.begin(&printer)) {
         result = paintPages(painter, &printer, report, pages, progress);
         const bool refused = result != OutputResult::Done && !toFile;
         const CJobOptions kept = refused ? refuseJob(printer) : CJobOptions{};
-        if (!painter.end() && result == OutputResult::Done)
+        const bool ended = painter.end();
+        if (toQueue && result == OutputResult::Done) {
+            std::string trouble = watch->follow();
+            if (!trouble.empty()) {
+                error = std::move(trouble);
+                result = OutputResult::Failed;
+            }
+        }
+        if (!ended && result == OutputResult::Done)
             result = OutputResult::Failed;
         if (refused)
             restoreJobOptions(printer, kept);

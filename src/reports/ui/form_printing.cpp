@@ -1,10 +1,14 @@
 #include "reports/ui/form_printing.hpp"
 #include "reports/ui/printer_setup.hpp"
 
+#include "base/format.hpp"
 #include "base/ui/file_dialogs.hpp"
+#include "reports/ui/no_printer.hpp"
 #include "reports/qt/page_painter.hpp"
 #include "reports/reports_strings.hpp"
+#include "store/kelvo_doc.hpp"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -72,9 +76,41 @@ bool printForm(QPrinter& printer, const CKelvoDoc& doc, const CViewState& viewIn
     return printLaidOut(printer, form, {1}, error) == OutputResult::Done;
 }
 
+namespace {
+
+QString proposedPdf(const CKelvoDoc& doc, const QString& title)
+{
+    return QDir(QString::fromStdString(doc.folder().root().string())).filePath(fileNameFor(title) + QStringLiteral(".pdf"));
+}
+
+// The form as a PDF file on the paper of report PDFs; false with the reason in `error`.
+bool saveFormPdf(const QString& file, const CKelvoDoc& doc, const CViewState& viewIn, const CReportFonts& fonts,
+                 const FormRoutine& routine, const QString& title, std::string& error)
+{
+    CViewState view = viewIn;
+    view.setPaperA4(pdfPaperIsA4());
+    CLaidOutReport form = layoutRoutineForPdf(doc, view, fonts, routine);
+    form.pageWidth = view.a4 ? 2480 : 2550; // the whole sheet at 300 dpi
+    return writeLaidOutPdf(file.toStdString(), form, view.a4, title.toStdString(), error) == OutputResult::Done;
+}
+
+} // namespace
+
 bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState& view, const CReportFonts& fonts,
                          const FormRoutine& routine, const QString& title)
 {
+    if (!hasPrintQueue()) {
+        const QString file = offerPdfWithoutPrinter(parent, proposedPdf(doc, title));
+        std::string error;
+        if (file.isEmpty())
+            return false;
+        if (!saveFormPdf(file, doc, view, fonts, routine, title, error)) {
+            QMessageBox::warning(parent, title, QString::fromStdString(error));
+            return false;
+        }
+        QMessageBox::information(parent, title, QString::fromStdString(formatText(txt::kPdfSaved, {file.toStdString()})));
+        return true;
+    }
     QPrinter printer(QPrinter::HighResolution);
     useDefaultPrintQueue(printer);
     printer.setDocName(fileNameFor(title));
@@ -83,6 +119,7 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    keepSessionPaper(printer);
     std::string error;
     if (!printForm(printer, doc, view, fonts, routine, error)) {
         QMessageBox::warning(parent, title, QString::fromStdString(error));
@@ -94,10 +131,18 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
 bool printFormDirect(CPrompter& prompter, const CKelvoDoc& doc, const CViewState& view, const CReportFonts& fonts,
                      const FormRoutine& routine, const QString& title)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = defaultPrintQueue();
     if (info.isNull()) {
-        prompter.message(txt::kNoPrinter, CPrompter::Icon::Warning);
-        return false;
+        const QString file = offerPdfWithoutPrinter(nullptr, prompter, proposedPdf(doc, title));
+        std::string error;
+        if (file.isEmpty())
+            return false;
+        if (!saveFormPdf(file, doc, view, fonts, routine, title, error)) {
+            prompter.message(error, CPrompter::Icon::Error);
+            return false;
+        }
+        prompter.message(formatText(txt::kPdfSaved, {file.toStdString()}));
+        return true;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     usePrintQueue(printer, info);

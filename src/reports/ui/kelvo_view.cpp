@@ -9,6 +9,7 @@
 #include "reports/qt/page_painter.hpp"
 #include "reports/qt/report_printing.hpp"
 #include "reports/report_kinds.hpp"
+#include "reports/ui/no_printer.hpp"
 #include "reports/ui/printer_setup.hpp"
 #include "reports/reports_strings.hpp"
 #include "reports/ui/output_progress.hpp"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -89,7 +91,7 @@ void CKelvoView::attach(CKelvoDoc* doc, CPrompter* prompter)
     doc_ = doc;
     prompter_ = prompter;
     readPrinterResolution();
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo def = defaultPrintQueue();
     const int printerX = def.isNull() ? 0 : state_.printerDpiX;
     if (doc_)
         fonts_.load(doc_->profile(), doc_->settings().language, CReportFontSettings::highResolutionFor(printerX));
@@ -98,7 +100,7 @@ void CKelvoView::attach(CKelvoDoc* doc, CPrompter* prompter)
 void CKelvoView::readPrinterResolution()
 {
     screenA4_ = pdfPaperIsA4();
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo def = defaultPrintQueue();
     if (def.isNull()) {
         state_.printerDpiX = 300;
         state_.printerDpiY = 300;
@@ -314,17 +316,17 @@ bool CKelvoView::print(bool direct)
 {
     if (state_.mode != 2 || !doc_)
         return false;
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo def = defaultPrintQueue();
     const bool noDialog = direct || state_.printAllGroups || state_.printDirect;
-    if (noDialog && def.isNull()) {
-        message(q(txt::kNoPrinter), true);
-        return false;
+    if (def.isNull()) {
+        // Qt's print dialog would offer only a file in the home folder, without a word.
+        if (!prompter_)
+            return false;
+        const QString file = offerPdfWithoutPrinter(this, *prompter_, proposedPdfPath());
+        return !file.isEmpty() && savePdf(file);
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (!def.isNull())
-        usePrintQueue(printer, def);
-    else
-        printer.setResolution(300);
+    usePrintQueue(printer, def);
     printer.setCollateCopies(true);
     printer.setDocName(fileNameFor(q(documentTitle(state_))));
     if (!noDialog) {
@@ -335,6 +337,7 @@ bool CKelvoView::print(bool direct)
         printer.setFromTo(1, std::max(state_.pageCount, 1));
         if (dlg.exec() != QDialog::Accepted)
             return false;
+        keepSessionPaper(printer);
     }
     return runJob(printer, noDialog, false);
 }
@@ -344,16 +347,21 @@ void CKelvoView::preview()
     if (state_.mode != 2 || !doc_)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo def = defaultPrintQueue();
     if (!def.isNull())
         usePrintQueue(printer, def);
     else
         printer.setResolution(300);
+    useSessionPaper(printer);
     printer.setDocName(fileNameFor(reportTitle()));
     QPrintPreviewDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("report-preview"));
     dlg.setWindowTitle(QStringLiteral("Esikatselu - %1").arg(reportTitle()));
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { runJob(*p, true, true); });
+    // The preview's own "Tulosta" asks for the pages on the printer itself: a real job, whose
+    // troubles are told.
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        runJob(*p, true, p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Picture);
+    });
     preview_ = true;
     dlg.exec();
     preview_ = false;
@@ -366,9 +374,7 @@ bool CKelvoView::savePdf(const QString& given)
         return false;
     QString path = given;
     if (path.isEmpty()) {
-        const QString dir = QString::fromStdString(doc_->folder().root().string());
-        path = chooseFileToSave(this, q(txt::kSavePdf).remove(QStringLiteral("...")),
-                                QDir(dir).filePath(fileNameFor(q(documentTitle(state_))) + QStringLiteral(".pdf")),
+        path = chooseFileToSave(this, q(txt::kSavePdf).remove(QStringLiteral("...")), proposedPdfPath(),
                                 QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return false;
@@ -389,6 +395,12 @@ bool CKelvoView::savePdf(const QString& given)
     }
     message(q(formatText(txt::kPdfSaved, {path.toStdString()})), false);
     return true;
+}
+
+QString CKelvoView::proposedPdfPath() const
+{
+    const QString dir = doc_ ? QString::fromStdString(doc_->folder().root().string()) : QDir::homePath();
+    return QDir(dir).filePath(fileNameFor(q(documentTitle(state_))) + QStringLiteral(".pdf"));
 }
 
 void CKelvoView::printSetup()

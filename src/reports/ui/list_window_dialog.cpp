@@ -1,7 +1,9 @@
 #include "reports/ui/list_window_dialog.hpp"
+#include "reports/ui/no_printer.hpp"
 #include "reports/ui/printer_setup.hpp"
 
 #include "base/file_names.hpp"
+#include "base/format.hpp"
 #include "base/platform.hpp"
 #include "base/ui/file_places.hpp"
 #include "base/ui/qt_platform.hpp"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -259,9 +262,19 @@ void CListWindowDialog::setReportFonts(const CViewState& view, const CReportFont
 
 bool CListWindowDialog::printList()
 {
-    if (QPrinterInfo::availablePrinters().isEmpty() && listPrinter().outputFormat() != QPrinter::PdfFormat) {
-        prompter_.message(txt::kNoPrinter, CPrompter::Icon::Warning);
-        return false;
+    if (!hasPrintQueue() && listPrinter().outputFormat() != QPrinter::PdfFormat) {
+        const QString title = q(fileNameFromTitle(model_.caption(model_.lines().size())));
+        const QString dir = QString::fromStdString(doc_.folder().root().string());
+        const QString file = offerPdfWithoutPrinter(this, prompter_, QDir(dir).filePath(title + QStringLiteral(".pdf")));
+        if (file.isEmpty())
+            return false;
+        std::string error;
+        if (!writeListPdf(file.toStdString(), doc_, model_, fonts_, pdfPaperIsA4(), error)) {
+            prompter_.message(error, CPrompter::Icon::Error);
+            return false;
+        }
+        prompter_.message(formatText(txt::kPdfSaved, {file.toStdString()}));
+        return true;
     }
     QPrinter& printer = listPrinter();
     useSessionPaper(printer); // the set-up may have been made in the main window since
@@ -273,6 +286,7 @@ bool CListWindowDialog::printList()
     if (dialog.exec() != QDialog::Accepted)
         return false;
     rememberPrintToFile(printer, FileKind::List);
+    keepSessionPaper(printer);
     // Laid out once for the printer's paper with its fonts, then printed page by page.
     printer.setFullPage(true);
     CViewState view = view_;

@@ -35,7 +35,14 @@ PageProgress COutputProgress::callback()
         dialog_->setLabelText(format_.arg(done).arg(total));
         // A modal progress dialog handles the pending events here, "Peruuta" among them.
         dialog_->setValue(done);
-        return !dialog_->wasCanceled();
+        const bool go = !dialog_->wasCanceled();
+        // The last page painted: the dialog goes (and its show timer with it) before any message
+        // about the finished file comes.
+        if (go && done >= total) {
+            dialog_->setAutoClose(true);
+            dialog_->reset();
+        }
+        return go;
     };
 }
 

@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringList>
 
 namespace kelvo {
 
@@ -29,14 +30,32 @@ void usePrintQueue(QPrinter& printer, const QPrinterInfo& queue)
     useSessionPaper(printer);
 }
 
+QPrinterInfo defaultPrintQueue()
+{
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (!def.isNull())
+        return def;
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    return names.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(names.first());
+}
+
 void useDefaultPrintQueue(QPrinter& printer)
 {
-    usePrintQueue(printer, QPrinterInfo::defaultPrinter());
+    usePrintQueue(printer, defaultPrintQueue());
 }
 
 void useSessionPaper(QPrinter& printer)
 {
     if (sessionPaper().isValid())
+        printer.setPageSize(sessionPaper());
+}
+
+void keepSessionPaper(QPrinter& printer)
+{
+    if (!sessionPaper().isValid())
+        return;
+    const QPrinterInfo queue = QPrinterInfo::printerInfo(printer.printerName());
+    if (queue.isNull() || printer.pageLayout().pageSize().isEquivalentTo(queue.defaultPageSize()))
         printer.setPageSize(sessionPaper());
 }
 

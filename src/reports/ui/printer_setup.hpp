@@ -14,6 +14,8 @@ namespace kelvo {
 void usePrintQueue(QPrinter& printer, const QPrinterInfo& queue);
 // The same with the system's default queue, when there is one.
 void useDefaultPrintQueue(QPrinter& printer);
+// The system's default queue; without one marked default, its first queue (null: none at all).
+QPrinterInfo defaultPrintQueue();
 
 // The printer set-up ("Tulostusasetukset"): the page dialog on printer; the paper chosen there is
 // used by every print and preview until the program ends. False when cancelled.
@@ -22,5 +24,8 @@ bool choosePrinterSetup(QPrinter& printer, QWidget* parent);
 void setSessionPaper(const QPageSize& paper);
 // Puts a printer kept between jobs on the session's paper, when one was chosen.
 void useSessionPaper(QPrinter& printer);
+// After Qt's print dialog, which puts the printer back on the queue's own paper: the session's
+// paper again, unless another paper than the queue's own was chosen in the dialog.
+void keepSessionPaper(QPrinter& printer);
 
 } // namespace kelvo

@@ -1,4 +1,5 @@
 #include "reports/ui/record_card_dialog.hpp"
+#include "reports/ui/no_printer.hpp"
 #include "reports/ui/printer_setup.hpp"
 
 #include "base/codec.hpp"
@@ -261,9 +262,7 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
     for (QPushButton* b : {printOne, printChosen, active, irregular, view_, settings, edit_, history, close, scopeButton_})
         b->setAutoDefault(false);
 
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
-    QString printerName = def.isNull() ? QStringLiteral("(ei kirjoitinta)") : def.printerName().left(50);
-    printer_->setText(QStringLiteral("Kirjoitin: ") + printerName + QStringLiteral("\nPDF-tiedostot tallentuvat aina."));
+    showPrinter();
 
     connect(list_, &QListWidget::currentRowChanged, this, [this] { refresh(); });
     connect(scopeButton_, &QPushButton::clicked, this, [this] { cycleScope(); });
@@ -420,13 +419,29 @@ bool CRecordCardDialog::printCards(const std::vector<int>& records, bool withDia
     return printRecordCards(this, doc_, prompter_, records, options_, withDialog, documentName);
 }
 
+void CRecordCardDialog::showPrinter()
+{
+    // Read whenever the window opens: queues come and go between openings.
+    const QPrinterInfo def = defaultPrintQueue();
+    const QString printerName = def.isNull() ? QStringLiteral("(ei kirjoitinta)") : def.printerName().left(50);
+    printer_->setText(QStringLiteral("Kirjoitin: ") + printerName + QStringLiteral("\nPDF-tiedostot tallentuvat aina."));
+}
+
+void CRecordCardDialog::showEvent(QShowEvent* e)
+{
+    showPrinter();
+    QDialog::showEvent(e);
+}
+
 bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, const std::vector<int>& records,
                       const CCardOptions& options, bool withDialog, const QString& documentName)
 {
-    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo def = defaultPrintQueue();
     if (def.isNull()) {
-        prompter.message(txt::kNoPrinter, CPrompter::Icon::Warning);
-        return false;
+        const QString dir = QString::fromStdString(doc.folder().root().string());
+        const QString file = offerPdfWithoutPrinter(parent, prompter,
+                                                    QDir(dir).filePath(fileNameFor(documentName) + QStringLiteral(".pdf")));
+        return !file.isEmpty() && saveRecordCardsPdf(parent, doc, prompter, records, options, file);
     }
     QPrinter printer(def, QPrinter::HighResolution);
     usePrintQueue(printer, def);
@@ -436,6 +451,7 @@ bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
+        keepSessionPaper(printer);
     }
     CCardOptions o = options;
     o.tallPaper = printer.pageLayout().pageSize().id() == QPageSize::A4;
@@ -462,20 +478,26 @@ bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records, const QStr
         if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             file += QStringLiteral(".pdf");
     }
+    return saveRecordCardsPdf(this, doc_, prompter_, records, options_, file);
+}
+
+bool saveRecordCardsPdf(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, const std::vector<int>& records,
+                        const CCardOptions& optionsIn, const QString& file)
+{
     // The paper of every report PDF.
-    CCardOptions options = options_;
+    CCardOptions options = optionsIn;
     options.tallPaper = pdfPaperIsA4();
-    COutputProgress progress(this, txt::kPdfTitle, txt::kWritingPdfPages);
+    COutputProgress progress(parent, txt::kPdfTitle, txt::kWritingPdfPages);
     std::string error;
     const OutputResult result =
-        writeCardsPdf(file.toStdString(), doc_, records, options, "Pub Records", error, progress.callback());
+        writeCardsPdf(file.toStdString(), doc, records, options, "Pub Records", error, progress.callback());
     if (result == OutputResult::Stopped)
         return false;
     if (result == OutputResult::Failed) {
-        prompter_.message(error, CPrompter::Icon::Error);
+        prompter.message(error, CPrompter::Icon::Error);
         return false;
     }
-    prompter_.message(formatText(txt::kCardsPdfSaved, {file.toStdString()}));
+    prompter.message(formatText(txt::kCardsPdfSaved, {file.toStdString()}));
     return true;
 }
 

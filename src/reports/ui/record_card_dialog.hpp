@@ -95,7 +95,11 @@ public:
     // Says where it was saved.
     bool saveCardsPdf(const std::vector<int>& records, const QString& path = QString());
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void showPrinter();
     void fillList();
     void refresh();
     void cycleView();
@@ -125,8 +129,12 @@ private:
 void openRecordCards(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter);
 
 // Prints one record card a page on the default printer (with the print dialog when asked and
-// the printer is no PDF printer). False, after the no-printer message, without a printer.
+// the printer is no PDF printer). Without a printer the no-printer message offers a PDF file
+// instead.
 bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, const std::vector<int>& records,
                       const CCardOptions& options, bool withDialog, const QString& documentName);
+// Writes the cards into the PDF file on the paper of report PDFs and says where it was saved.
+bool saveRecordCardsPdf(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, const std::vector<int>& records,
+                        const CCardOptions& options, const QString& file);
 
 } // namespace kelvo
