@@ -46,6 +46,21 @@ public:
 
 } // namespace
 
+void useFinnishSystemLocale()
+{
+    // Qt reads the system locale from the environment once, at its first use. It reads Finnish
+    // here; the environment is then put back, so the C library and the programs started from
+    // here keep the user's locale.
+    const bool had = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray kept = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "fi_FI.UTF-8");
+    (void)QLocale::system();
+    if (had)
+        qputenv("LC_ALL", kept);
+    else
+        qunsetenv("LC_ALL");
+}
+
 bool installFinnishTranslations(QApplication& app)
 {
     // The user interface is Finnish whatever the desktop's language is.

@@ -7,6 +7,9 @@ namespace kelvo {
 // Loads Qt's Finnish translations (standard buttons, file and print dialogs, context menus).
 // Returns false when they are not installed; the program then still runs, in Qt's English.
 bool installFinnishTranslations(QApplication& app);
+// Qt's own dialogs format dates and numbers by the system locale: it is made Finnish whatever
+// LANG says. Call before the QApplication is made.
+void useFinnishSystemLocale();
 
 // Every focused widget shows its focus, also check boxes and buttons that the platform style
 // marks faintly or not at all.

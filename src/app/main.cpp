@@ -74,6 +74,7 @@ int main(int argc, char** argv)
                      "Run it on a desktop, or with a virtual display: xvfb-run -a kelvo [DATA_FOLDER]\n");
         return 1;
     }
+    useFinnishSystemLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvo"));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));

@@ -45,6 +45,7 @@ grep -q "<release version=\"$version\"" "$usr/share/metainfo/fi.kelvo.Kelvo.meta
 update-mime-database "$usr/share/mime" > /dev/null 2>&1 || fail "update-mime-database"
 for ext in t09 t19; do
   grep -q "^50:application/x-kelvo-$ext:\*\.$ext$" "$usr/share/mime/globs2" || fail "no MIME type for *.$ext"
+  grep -q "^application/x-kelvo-$ext:fi.kelvo.Kelvo$" "$usr/share/mime/icons" || fail "*.$ext has not the program's icon"
   grep -q "application/x-kelvo-$ext;" "$usr/share/applications/fi.kelvo.Kelvo.desktop" \
     || fail "the launcher does not open *.$ext"
 done
