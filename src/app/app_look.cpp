@@ -1,5 +1,7 @@
 #include "app/app_look.hpp"
 
+#include "base/ui/row_height_style.hpp"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -92,5 +94,7 @@ void installFocusMarks(QApplication& app)
                                        "QCheckBox:focus, QRadioButton:focus { border: 1px dotted palette(highlight); "
                                        "background-color: palette(alternate-base); }"));
 }
+
+void installRowHeights() { QApplication::setStyle(new CRowHeightStyle); }
 
 } // namespace kelvo

@@ -19,4 +19,8 @@ void installIdentity();
 
 void installFocusMarks(QApplication& app);
 
+// List and table rows as tall as the font's accented capitals need, at every font size. Call
+// before installFocusMarks (its style sheet wraps this style).
+void installRowHeights();
+
 } // namespace kelvo

@@ -1,5 +1,10 @@
 #include "app/help_window.hpp"
 
+#include "base/ui/help_topics.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
@@ -72,6 +77,43 @@ void CHelpWindow::showPage(const QString& page)
     show();
     raise();
     activateWindow();
+}
+
+CHelpKey::CHelpKey(QString helpDir, QObject* parent) : QObject(parent), helpDir_(std::move(helpDir))
+{
+    qApp->installEventFilter(this);
+    setHelpHandler([this](const QString& page) { showPage(page); });
+}
+
+CHelpKey::~CHelpKey()
+{
+    setHelpHandler({});
+    delete help_;
+}
+
+void CHelpKey::showPage(const QString& page)
+{
+    // Inside a modal dialog the help must belong to it, or the dialog would block it.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (help_ && owner == help_)
+        owner = help_->parentWidget();
+    if (!help_ || help_->parentWidget() != owner) {
+        delete help_;
+        help_ = new CHelpWindow(helpDir_, owner);
+    }
+    help_->showPage(page);
+}
+
+bool CHelpKey::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+        QWidget* w = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        if (w && w != help_) {
+            showPage(helpPageFor(w));
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, e);
 }
 
 } // namespace kelvo

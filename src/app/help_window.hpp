@@ -1,6 +1,7 @@
 #pragma once
 // The help pages shown inside the program, so help opens with or without a web browser.
 #include <QDialog>
+#include <QPointer>
 
 class QTextBrowser;
 class QToolButton;
@@ -25,6 +26,24 @@ private:
     QTextBrowser* browser_;
     QToolButton* back_;
     QToolButton* forward_;
+};
+
+// F1 where no main window is there to show the help (the group overseer's own window): opens
+// the page of the active window, and of its "Ohje" buttons, in a help window owned by it.
+class CHelpKey : public QObject {
+    Q_OBJECT
+public:
+    explicit CHelpKey(QString helpDir, QObject* parent = nullptr);
+    ~CHelpKey() override;
+    void showPage(const QString& page);
+    CHelpWindow* helpWindow() const { return help_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QString helpDir_;
+    QPointer<CHelpWindow> help_;
 };
 
 } // namespace kelvo

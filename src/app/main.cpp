@@ -1,8 +1,10 @@
 #include "app/app_look.hpp"
 #include "app/app_start.hpp"
+#include "app/help_window.hpp"
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
 #include "app/single_instance.hpp"
+#include "base/ui/help_folder.hpp"
 #include "base/ui/qt_platform.hpp"
 #include "base/version.hpp"
 #include "exchange/ui/export_dialogs.hpp"
@@ -48,6 +50,7 @@ int runOverseer(const CStartOptions& opt)
         return 1;
     COverseerWindow window(std::move(file), prompter, &mailer);
     prompter.setParent(&window);
+    CHelpKey help(helpFolder(QApplication::applicationDirPath()));
     window.exec();
     return 0;
 }
@@ -81,6 +84,7 @@ int main(int argc, char** argv)
     installIdentity();
     installIconTheme();
     installFinnishTranslations(app);
+    installRowHeights();
     installFocusMarks(app);
 
     const CStartOptions opt = parseStartOptions(QApplication::arguments(), qgetenv("KELVO_TODAY"));

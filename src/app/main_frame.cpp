@@ -25,6 +25,7 @@
 #include "people/ui/group_windows.hpp"
 #include "reporting/month_cycle.hpp"
 #include "reporting/overseer_strings.hpp"
+#include "reports/cards_strings.hpp"
 #include "reporting/ui/overseer_window.hpp"
 #include "reporting/ui/reporting_commands.hpp"
 #include "reports/ui/kelvo_view.hpp"
@@ -313,12 +314,7 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::DeleteFormer: formerReports_.run(doc_, prompter_); break;
     case Cmd::ReportEntry:
         openReports(this, doc_, prompter_, [this] { refreshState(); }, &mailer_,
-                    [this](QWidget* parent, int preselect) {
-                        CReportGroupChooserDialog chooser(CReportGroupChooserModel(doc_, preselect, false), parent);
-                        if (chooser.exec() != QDialog::Accepted || !chooser.choice())
-                            return 0;
-                        return chooser.choice()->group;
-                    },
+                    [this](QWidget* parent, int preselect) { return chooseCollectionGroup(parent, doc_, preselect); },
                     [this](QWidget* parent) {
                         return !runXmlImport(parent, doc_, prompter_, [this] { return backupBeforeImport(); })
                                     .isEmpty();
@@ -335,7 +331,7 @@ void CMainFrame::runCommand(Cmd c)
     case Cmd::Pioneers: openPioneers(this, doc_, prompter_); break;
     case Cmd::PioneerHours:
         openPioneerHours(this, doc_, prompter_, [this](QWidget* parent, const std::vector<int>& records) {
-            return printRecordCards(parent, doc_, prompter_, records, CCardOptions{}, true, QStringLiteral("Pub Records"));
+            return printRecordCards(parent, doc_, prompter_, records, CCardOptions{}, true, q(txt::kCardsJobName));
         });
         break;
     case Cmd::Students: openStudents(this, doc_, prompter_); break;
@@ -494,7 +490,7 @@ void CMainFrame::refreshEarlierReports()
 bool CMainFrame::confirmLeave()
 {
     if (view_->previewShown()) {
-        prompter_.message("Use Close Button", CPrompter::Icon::Information);
+        prompter_.message(txt::kUseCloseButton, CPrompter::Icon::Information);
         return false;
     }
     return doc_.leave() == CKelvoDoc::LeaveResult::Closed;

@@ -22,4 +22,9 @@ std::string formatText(std::string_view pattern, std::initializer_list<std::stri
     return out;
 }
 
+std::string countText(long long n, std::string_view one, std::string_view many)
+{
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 } // namespace kelvo

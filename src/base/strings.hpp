@@ -20,15 +20,16 @@ inline constexpr S kLanguage = "finnish";
 inline constexpr S kCannotCreate =
     "Uutta tiedostoa ei voi luoda: %1.\nPoista Vain luku -määritys hakemistosta / tiedostosta "
     "tai hanki tarvittavat oikeudet luoda tiedostoja tähän kansioon.";
-inline constexpr S kNoMemory = "Couldn't allocate memory";
-inline constexpr S kDuplicateCo = "Oh no, duplicate co!  Check LoadNumx()";
+inline constexpr S kNoMemory = "Muisti ei riitä tietojen lukemiseen. Sulje muita ohjelmia ja käynnistä Kelvo uudelleen.";
+inline constexpr S kDuplicateCo =
+    "Tiedoissa on useampi kuin yksi kierrosvalvoja. Vain ensimmäinen pidetään kierrosvalvojana; tarkista muiden tiedot.";
 inline constexpr S kDuplicateName = "on tuplanimi.";
 inline constexpr S kReplaceEarlier = "Vaihdetaanko aikaisemmat tiedot?";
 inline constexpr S kSaveChanges = "Tallennetaanko muutokset?";
 inline constexpr S kPleaseWait = "Odota .....\n\ntiedot tallennetaan";
 inline constexpr S kNotice1 =
     "Tämä ohjelma on tarkoitettu avuksi kuukausittaisen raportin laskentaan ja valmistamiseen.";
-inline constexpr S kNotice2 = "Se ei korvaa tai muuta ohjeita jotka on annettu seurakuntien sihteereille.";
+inline constexpr S kNotice2 = "Se ei korvaa tai muuta ohjeita, jotka on annettu seurakuntien sihteereille.";
 inline constexpr S kNotice3 =
     "Kaikki kortit ja lomakkeet tulee täyttää ja ylläpitää annettujen ohjeiden mukaisesti.";
 
@@ -50,6 +51,16 @@ inline constexpr S kMeetingNotConverted =
     "Kokousten läsnäolijamäärät alkavat tyhjinä.";
 inline constexpr S kListFileCut = "Tiedostossa %1 on yli %2 tietuetta; vain ensimmäiset %2 luettiin.";
 inline constexpr S kTableCut = "Tiedostossa %1 on enemmän merkintöjä kuin ohjelmaan mahtuu (%2); ylimääräiset jätettiin pois.";
+
+// Mail and telephone through the desktop. The reasons complete "Sähköpostia ei voitu lähettää: %1".
+inline constexpr S kMailUnavailable =
+    "työpöydän sähköpostiohjelmaa ei löytynyt (xdg-email puuttuu tai ei käynnisty)";
+inline constexpr S kMailFailed = "sähköpostiohjelma ei ottanut viestiä vastaan";
+inline constexpr S kReminderMailFailed =
+    "Sähköpostia ei voitu lähettää: %1.\n\nLähetä muistutus itse omasta sähköpostiohjelmastasi osoitteeseen %2.";
+inline constexpr S kTelephoneUnavailable =
+    "Puhelua ei voitu aloittaa: koneessa ei ole ohjelmaa, joka soittaa puheluita. Soita numeroon %1 puhelimella.";
+inline constexpr S kUseCloseButton = "Sulje ensin esikatselu sen omalla Sulje-painikkeella.";
 
 // Password
 inline constexpr S kAskPassword = "Anna salasana";

@@ -223,8 +223,8 @@ int runCsv(CCommandContext& ctx, const CCsvOptions& o)
         return 2;
     const std::string text = decodeCsvBytes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     const std::optional<CCsvTable> table = parseCsv(text);
-    if (!table || !csvShapeValid(*table))
-        return fail(ctx, std::string(txt::kCsvInvalid));
+    if (const std::string refusal = csvShapeRefusal(table); !refusal.empty())
+        return fail(ctx, refusal);
 
     // Column mapping: the saved one, then the options.
     Bytes saved;
@@ -257,6 +257,8 @@ int runCsv(CCommandContext& ctx, const CCsvOptions& o)
         return fail(ctx, std::string(txt::kNeedNameColumn));
     if (!writeDataFile(ctx, kColumnMapFile, mapping.encode()))
         return 2;
+    if (const std::string notNumber = csvNumberProblem(*table, mapping.columnMap()); !notNumber.empty())
+        return fail(ctx, notNumber);
 
     // Names.
     Bytes savedNames;

@@ -670,7 +670,7 @@ void registerLifecycleCommands(CLI::App& app, std::vector<CCommand>& out)
         add(s, [o](CCommandContext& c) { return pioneerRequirement(c, *o); });
     }
 
-    CLI::App* appointment = subcommandOf(app, "appointment", "Dated appointments (Privileges of service) and consent");
+    CLI::App* appointment = subcommandOf(app, "appointment", "Dated appointments (Palvelusetuoikeudet) and consent");
     appointment->require_subcommand(1);
     {
         auto* s = appointment->add_subcommand("set", "Set an appointment's dates; prints the person's appointments");

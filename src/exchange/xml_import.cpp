@@ -671,7 +671,7 @@ CXmlImportResult CXmlImportModel::run()
     if (!res.ids.empty())
         doc_.setModified();
     res.ok = true;
-    res.message = formatText(txt::kXmlImported, {std::to_string(res.ids.size())});
+    res.message = formatText(txt::kXmlImported, {countText(static_cast<long long>(res.ids.size()), txt::kPersonOne, txt::kPersonMany)});
     return res;
 }
 

@@ -6,16 +6,16 @@ namespace kelvo::txt {
 
 using S = std::string_view;
 
-inline constexpr S kXmlExportMenu = "&Export to XML...";
-inline constexpr S kXmlImportMenu = "&Import from XML...";
+inline constexpr S kXmlExportMenu = "Vie &XML-tiedostoon...";
+inline constexpr S kXmlImportMenu = "Tuo &XML-tiedostosta...";
 inline constexpr S kXmlCreated = "Luotu %1";
 inline constexpr S kXmlBackupQuestion =
-    "Haluatko varmuuskopioida nykyiset tiedot?\n\nKlikkaa Kyllä tehdäksesi varmuuskopion tai Ei "
-    "ohittaaksesi varmuuskopioinnin.";
+    "Haluatko varmuuskopioida nykyiset tiedot?\n\nValitse Kyllä, jos haluat tehdä varmuuskopion, tai Ei, jos "
+    "haluat ohittaa varmuuskopioinnin.";
 inline constexpr S kXmlMissingData =
-    "XML tiedosto ei sisällä joitakin vaadittuja tietoja.  Käytä valikkoa Tiedosto - Vie, "
-    "viedäksesi aktiivisen julistajan XML tiedostoon ja tarkastellaksesi muodostettua tiedostoa.";
-inline constexpr S kXmlChooseFile = "Valitse tuotava XML tiedosto";
+    "XML-tiedostosta puuttuu joitakin vaadittuja tietoja. Vie aktiiviset julistajat XML-tiedostoon "
+    "(Tiedosto – Vie) ja katso mallia muodostetusta tiedostosta.";
+inline constexpr S kXmlChooseFile = "Valitse tuotava XML-tiedosto";
 inline constexpr S kXmlChoose = "<< &Valitse<<";
 inline constexpr S kXmlUnchoose = ">> &Tyhjennä >>";
 inline constexpr S kXmlUpdate = "Päivitä nykyiset tiedot";
@@ -45,7 +45,10 @@ inline constexpr S kXmlNoFreeId = "Uudelle henkilölle ei löydy vapaata tunnust
 inline constexpr S kXmlListFull = "Luetteloon mahtuu %1 henkilöä; tuonti ylittäisi sen. Mitään ei tuotu.";
 inline constexpr S kXmlExtensionFailed = "Henkilön %1 pitkää nimeä, sähköpostia ja lisätietoa ei voitu tallentaa.";
 inline constexpr S kXmlRemarksFull = "Huomautustaulukko on täynnä; henkilön %1 kaikkia huomautuksia ei tuotu.";
-inline constexpr S kXmlImported = "Tuotu %1 henkilöä.";
+// %1: the count with its word (countText).
+inline constexpr S kXmlImported = "Tuotu %1.";
+inline constexpr S kPersonOne = "henkilö";
+inline constexpr S kPersonMany = "henkilöä";
 inline constexpr S kXmlBackupFailed = "Varmuuskopiota ei tehty, joten tuontia ei jatketa.";
 
 } // namespace kelvo::txt

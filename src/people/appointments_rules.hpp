@@ -1,5 +1,5 @@
 #pragma once
-// "Privileges of service": the dated appointments of a publisher (tappt.dat kinds 1-5), the
+// "Palvelusetuoikeudet": the dated appointments of a publisher (tappt.dat kinds 1-5), the
 // missionary and special full-time servant bits, and their interlocks.
 #include "people/date_lists.hpp"
 

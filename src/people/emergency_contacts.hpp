@@ -47,7 +47,7 @@ public:
     std::vector<CChoice> existing() const;
     int preselectedExisting() const; // row of the head of family's record, -1 none
     void useExisting(uint16_t number);
-    // "Älä käytä tätä yhteystietoa" after "Clear Fields?": Yes detaches and empties the fields,
+    // "Älä käytä tätä yhteystietoa" after "Tyhjennetäänkö kentät?": Yes detaches and empties the fields,
     // No detaches and keeps them, Cancel does nothing.
     void dontUse(CPrompter::Answer a);
 

@@ -521,7 +521,7 @@ std::optional<COtherGroupModel::CRenameQuestion> COtherGroupModel::renameQuestio
         return std::nullopt;
     CRenameQuestion q;
     q.title = std::string(txt::kRenameGroupTitle);
-    q.text = formatText(txt::kRenameQuestion, {std::to_string(members) + " ", toUtf8(oldName)});
+    q.text = formatText(txt::kRenameQuestion, {countText(members, txt::kPublisherOne, txt::kPublisherMany), toUtf8(oldName)});
     q.keepChoice = formatText(txt::kRenameKeep, {toUtf8(oldName), toUtf8(newName)});
     q.removeChoice = std::string(txt::kRenameRemoveAll);
     q.members = members;

@@ -23,7 +23,7 @@ inline constexpr S kStudentsTitle = "Raamatuntutkisteluoppilaat";
 // Add choice
 inline constexpr S kAddChoiceTitle = "Lisää julistaja";
 inline constexpr S kAddBrandNew =
-    "Lisää julistaja joka ei ole toimettomien tai raamatuntutkisteluoppilaiden listalla";
+    "Lisää julistaja, joka ei ole toimettomien tai raamatuntutkisteluoppilaiden listalla";
 inline constexpr S kAddFromInactive = "Siirrä elvytetty julistaja toimettomien listalta";
 inline constexpr S kAddFromStudents = "Siirrä uusi julistaja raamatuntutkisteluoppilaiden listalta";
 inline constexpr S kCancel = "Peruuta";
@@ -93,8 +93,8 @@ inline constexpr S kHelp = "O&hje"; // Alt+O is OK's
 
 // Delete dialog
 inline constexpr S kDeleteTitle = "Poista";
-inline constexpr S kDeletePermanently = "Pysyvästi poistaa";
-inline constexpr S kDeleteTemporarily = "Tilapäisesti poistaa";
+inline constexpr S kDeletePermanently = "Poista pysyvästi";
+inline constexpr S kDeleteTemporarily = "Poista tilapäisesti";
 
 // List names in capacity messages
 inline constexpr S kListInactive = "Toimettomat";
@@ -143,12 +143,14 @@ inline constexpr S kPrint = "Tulosta";
 inline constexpr S kOtherGroupsCommand = "&Muut julistajaryhmät";
 inline constexpr S kOtherGroupTitle = "Uusi julistajaryhmä";
 inline constexpr S kOtherGroupExplanation =
-    "Anna uuden ryhmän nimi.  Käytä tätä kun luot ryhmän julistajista, jotka eivät sovellu "
-    "olemassaoleviin ryhmiin.";
+    "Anna uuden ryhmän nimi. Käytä tätä, kun luot ryhmän julistajista, jotka eivät sovi "
+    "olemassa oleviin ryhmiin.";
 inline constexpr S kUseThisGroup = "Ota tämä ryhmä käyttöön";
 inline constexpr S kRenameGroupTitle = "Muuta ryhmän nimeä";
-inline constexpr S kRenameQuestion = "%1 julistajat on merkitty %2.  Mitä haluat tehdä?";
-inline constexpr S kRenameKeep = "Vaihda kaikki %1 to %2";
+inline constexpr S kRenameQuestion = "Ryhmään %2 on merkitty %1. Mitä haluat tehdä?"; // %1: countText
+inline constexpr S kPublisherOne = "julistaja";
+inline constexpr S kPublisherMany = "julistajaa";
+inline constexpr S kRenameKeep = "Siirrä kaikki ryhmästä %1 ryhmään %2";
 inline constexpr S kRenameRemoveAll = "Poista kaikki";
 
 // Circuit overseer

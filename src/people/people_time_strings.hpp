@@ -20,10 +20,10 @@ inline constexpr S kFilterServiceYear = "Kuluva palvelusvuosi";
 inline constexpr S kFilterLast12 = "Viimeiset 12 kk";
 inline constexpr S kFilterOver12 = "Yli 12 kk";
 inline constexpr S kFilterAll = "Kaikki";
-inline constexpr S kDeletedDialogTitle = "Muokkaa - Pysyvästi Poista - Palauta";
+inline constexpr S kDeletedDialogTitle = "Muokkaa – Poista pysyvästi – Palauta";
 inline constexpr S kDeletedBox = " Poistetut ";
 inline constexpr S kRestore = "Palauta";
-inline constexpr S kReallyDelete = "Haluatko todella poistaa  %1?";
+inline constexpr S kReallyDelete = "Haluatko todella poistaa: %1?";
 inline constexpr S kDeletedCommand = "Poistetut";
 
 // Moved dialog
@@ -33,13 +33,13 @@ inline constexpr S kIrregular = "Epäsäännöllinen";
 inline constexpr S kMovedLeft = " Muuttaneet julistajat ";
 inline constexpr S kMoveAwayAction = "< < &Siirrä < <";
 inline constexpr S kDeletePlain = "Poista";
-inline constexpr S kUndoMove = "> > Kumoa Siirrä  > >";
-inline constexpr S kReallyUndoMove = "Haluatko todellakin palauttaa %1 muuton?";
+inline constexpr S kUndoMove = "> > Kumoa siirto > >";
+inline constexpr S kReallyUndoMove = "Haluatko todella kumota muuton: %1?";
 inline constexpr S kMovedAway = "muuttanut";
 inline constexpr S kReturned = "palasi";
 
 // Inactive and deleted editor
-inline constexpr S kRemoveFromGroupList = "Poista kenttäpalvelusrymäluettelosta";
+inline constexpr S kRemoveFromGroupList = "Poista kenttäpalvelusryhmäluettelosta";
 inline constexpr S kDeletedWhen = "poistettiin";
 
 // Pioneer lists
@@ -56,7 +56,7 @@ inline constexpr S kRequirementTitle = "Tienraivaajan vuosi-/kk-tilanne";
 inline constexpr S kRequirementCommand = "Tienraivaajien tunnit";
 inline constexpr S kPioneerFrom = "Tienraivaaja alusta %1";
 inline constexpr S kMissingTotal = "Tunteja puuttuu yhteensä ( %1 ) = ";
-inline constexpr S kMissingAverage = "Tunteja puuttuu keskim ( %1 ) = ";
+inline constexpr S kMissingAverage = "Tunteja puuttuu keskim. ( %1 ) = ";
 inline constexpr S kPrintChosen = "Tulosta valitut raportit";
 inline constexpr S kPrintHint =
     "Rastita \"Tulosta valitut raportit\" ja listasta tienraivaajat, joiden julistajakortit tulostetaan.";
@@ -64,9 +64,9 @@ inline constexpr S kServiceYearLine = "%s : %d";
 inline constexpr S kCurrentServiceYear = "Kuluva palvelusvuosi";
 
 // Appointments
-inline constexpr S kPrivilegesTitle = "Privileges of service";
+inline constexpr S kPrivilegesTitle = "Palvelusetuoikeudet";
 inline constexpr S kStarts = "Alkaa";
-inline constexpr S kEnds = "Pää";
+inline constexpr S kEnds = "Päättyy";
 inline constexpr S kAppointmentsFullNow =
     "Nimityksiä ei voi tallentaa: tiedostoon tappt.dat mahtuu enintään %1 merkintää, ja se on täynnä.";
 
@@ -88,7 +88,7 @@ inline constexpr S kJw = "JT";
 inline constexpr S kSharedContactNote = "Tämä yhteystieto on jaettu.  Muutos vaikuttaa toisiin käyttäjiin.";
 inline constexpr S kDontUseContact = "Älä käytä tätä yhteystietoa";
 inline constexpr S kUseExistingContact = "Käytä olemassa olevaa yhteyshenkilöä";
-inline constexpr S kClearFields = "Clear Fields?";
+inline constexpr S kClearFields = "Tyhjennetäänkö kentät?";
 inline constexpr S kContactTooShort = "Yhteyshenkilön tiedoissa pitää olla vähintään kaksi merkkiä.";
 inline constexpr S kEmergencyFull =
     "Yhteystietoa ei voi tallentaa: tiedostoon emerg.dat mahtuu enintään %1 yhteystietoa.";

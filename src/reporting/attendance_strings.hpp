@@ -31,9 +31,9 @@ inline constexpr std::array<std::string_view, 2> kMeetingLabels = {"Lehd", "Uk"}
 
 // Year view and its printed form
 inline constexpr std::string_view kAttendanceYearTitle = "Vuosi/kuukausi kokousten läsnäolijamäärät";
-inline constexpr std::string_view kAttendanceFormTitle = "SEURAKUNNAN KOKUSTEN LÄSNÄOLIJAMÄÄRÄT"; // 1457
+inline constexpr std::string_view kAttendanceFormTitle = "SEURAKUNNAN KOKOUSTEN LÄSNÄOLIJAMÄÄRÄT"; // 1457
 inline constexpr std::string_view kServiceYear = "Palvelusvuosi";                                   // 1431
-inline constexpr std::string_view kFormMeetings = "Kokusten määrä";                                // 1458
+inline constexpr std::string_view kFormMeetings = "Kokousten määrä";                                // 1458
 inline constexpr std::string_view kFormTotal = "Yhteensä";                                          // 1459
 inline constexpr std::string_view kFormAverage = "Keskimäärin";                                     // 1460
 inline constexpr std::string_view kFormColumnWidths = "25 25 25 25";                                // 1462

@@ -323,7 +323,7 @@ bool CCollectionDialog::send()
     const std::string failure =
         mailer_ ? mailer_->sendMail(to, subject, txt::kMailNote, lastPath_) : std::string(txt::kNoMailer);
     if (!failure.empty()) {
-        prompter_.message(failure, CPrompter::Icon::Error);
+        prompter_.message(formatText(txt::kCollectionMailFailed, {failure, lastPath_, to}), CPrompter::Icon::Error);
         return false;
     }
     return true;

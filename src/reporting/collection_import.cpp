@@ -347,7 +347,7 @@ int CImportModel::takeOver()
         for (size_t i = 0; i < history.size() && i < kShown; ++i)
             text += (text.empty() ? "" : "\n") + history[i];
         if (history.size() > kShown)
-            text += "\n" + formatText(txt::kMoreLines, {std::to_string(history.size() - kShown)});
+            text += "\n" + formatText(txt::kMoreLines, {countText(static_cast<long long>(history.size() - kShown), txt::kOtherOne, txt::kOtherMany)});
         prompter_.message(text, CPrompter::Icon::Information);
     }
     return n;

@@ -1,6 +1,6 @@
 #pragma once
 // Taking reports over from a returned collection file (".t19") or a CSV file: the file's figures
-// per publisher and month, the preview lines of "Tuo valittu data" and the take-over rules.
+// per publisher and month, the preview lines of "Tuo valitut raportit" and the take-over rules.
 #include "base/platform.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -71,7 +71,7 @@ CCollectionLines collectionLines(const CKelvoDoc& doc, const CCollectionFile& fi
 // The month check: empty when the file is for the report month, else text 1311.
 std::string wrongMonthText(const CKelvoDoc& doc, const CCollectionFile& file);
 
-// The import dialog "Tuo valittu data".
+// The import dialog "Tuo valitut raportit".
 class CImportModel {
 public:
     enum class Mode { Collection, Csv };
@@ -93,15 +93,15 @@ public:
     std::string selectedText() const;   // text 1313 and the number selected
     bool importVisible() const { return selectedCount() > 0; }
 
-    // The preview: column titles, and a line's file ("Uusi data") or stored ("Korvataan") row.
+    // The preview: column titles, and a line's file ("Uudet tiedot") or stored ("Korvataan") row.
     static std::vector<std::string> previewColumns();
     std::vector<std::string> previewRow(int i, bool file) const;
     static std::string newDataTitle();
     static std::string replacedTitle();
-    // The line's tooltip: the name (or "Late Report - month"), the figures and the remark.
+    // The line's tooltip: the name (or "Myöhästynyt raportti – kuukausi"), the figures and the remark.
     std::string tooltip(int i) const;
 
-    // "Tuo valittu data": the selected lines are taken over. Returns how many.
+    // "Tuo valitut raportit": the selected lines are taken over. Returns how many.
     int takeOver();
 
 private:

@@ -169,15 +169,53 @@ std::optional<CCsvTable> parseCsv(std::string_view text)
     return t;
 }
 
-bool csvShapeValid(const CCsvTable& t)
+namespace {
+
+// Why the shape is wrong, or empty.
+std::string shapeProblem(const CCsvTable& t)
 {
-    if (t.rows.size() < 2 || t.rows[0].size() < 4)
-        return false;
+    if (t.rows.empty())
+        return std::string(txt::kCsvNoData);
+    const auto count = [](size_t n, std::string_view one, std::string_view many) { return countText(static_cast<long long>(n), one, many); };
     const size_t n = t.rows[0].size();
+    if (n < 4)
+        return formatText(txt::kCsvHeaderShort,
+                          {std::to_string(t.lineNumbers[0]), count(n, txt::kColumnOne, txt::kColumnMany)});
+    if (t.rows.size() < 2)
+        return std::string(txt::kCsvNoData);
     for (size_t r = 1; r < t.rows.size(); ++r)
         if (t.rows[r].size() != n && t.rows[r].size() != n + 1)
-            return false;
-    return true;
+            return formatText(txt::kCsvFieldCount, {std::to_string(t.lineNumbers[r]),
+                                                    count(t.rows[r].size(), txt::kFieldOne, txt::kFieldMany),
+                                                    count(n, txt::kColumnOne, txt::kColumnMany)});
+    return {};
+}
+
+} // namespace
+
+bool csvShapeValid(const CCsvTable& t) { return shapeProblem(t).empty(); }
+
+std::string csvShapeRefusal(const std::optional<CCsvTable>& table)
+{
+    const std::string why = table ? shapeProblem(*table) : std::string(txt::kCsvOpenQuote);
+    return why.empty() ? std::string() : std::string(txt::kCsvInvalid) + "\n\n" + why;
+}
+
+std::string csvNumberProblem(const CCsvTable& t, const CColumnMap& map)
+{
+    for (size_t r = 1; r < t.rows.size(); ++r)
+        for (const int target : {kCsvStudies, kCsvHours}) {
+            const int c = map.column[static_cast<size_t>(target)];
+            if (c < 0 || static_cast<size_t>(c) >= t.rows[r].size())
+                continue;
+            const std::string value = trim(t.rows[r][static_cast<size_t>(c)]);
+            if (!integerValue(value))
+                return formatText(txt::kCsvNotNumber,
+                                  {std::to_string(t.lineNumbers[r]), std::to_string(c + 1),
+                                   static_cast<size_t>(c) < t.rows[0].size() ? trim(t.rows[0][static_cast<size_t>(c)]) : std::string(),
+                                   value});
+        }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,7 +435,7 @@ std::string CCsvNames::unmatchedItem(int i) const
 
 std::string CCsvNames::countText() const
 {
-    return formatText(txt::kUnknownCount, {std::to_string(unmatched_.size())});
+    return kelvo::countText(static_cast<long long>(unmatched_.size()), txt::kUnknownOne, txt::kUnknownMany);
 }
 
 void CCsvNames::map(int i, int publisherRow)

@@ -60,6 +60,9 @@ std::optional<CCsvTable> parseCsv(std::string_view utf8);
 // The header has at least 4 fields, every data line as many or one more, and there is at least
 // one data line.
 bool csvShapeValid(const CCsvTable& table);
+// The message for a file that parseCsv could not split (nullopt) or whose shape is wrong: what
+// the file must hold and where this one fails (the line). Empty when the shape is right.
+std::string csvShapeRefusal(const std::optional<CCsvTable>& table);
 
 // The column mapping: for each target the 0-based source column, -1 when none.
 struct CColumnMap {
@@ -67,6 +70,10 @@ struct CColumnMap {
     bool fromHours = false; // participated when hours > 0
     friend bool operator==(const CColumnMap&, const CColumnMap&) = default;
 };
+
+// The first cell of a mapped hours or studies column that is no number (an empty cell is 0),
+// naming its line and column; empty when every figure is a number.
+std::string csvNumberProblem(const CCsvTable& table, const CColumnMap& map);
 
 // kvmap.dat: the map with the header texts of the mapped columns and "Version 10".
 Bytes encodeColumnMap(const CColumnMap& map, const std::vector<std::string>& headers);
@@ -99,7 +106,7 @@ public:
 
     // Maps the target to the source column (both selected).
     void map(int target, int source);
-    // "Poistaa": the target's mapping is removed.
+    // "Poista": the target's mapping is removed.
     void remove(int target);
     bool fromHours() const { return map_.fromHours; }
     void setFromHours(bool on);

@@ -30,7 +30,7 @@ inline constexpr std::string_view kTotalsNote =
     "sisältää myös suoraan Beteliin raportoidut raportit erikoistienraivaajilta ja lähetystyöntekijöiltä.";
 inline constexpr std::string_view kTotalsPublishers = "Julistajat";
 inline constexpr std::string_view kTotalsAuxiliary = "Osa-aikaisia tienraivaajia";
-inline constexpr std::string_view kTotalsRegularAndSpecial = "Vakituiset- ja Erikoistienraivaajat";
+inline constexpr std::string_view kTotalsRegularAndSpecial = "Vakituiset ja erikoistienraivaajat";
 inline constexpr std::string_view kTotalsActiveCount = "Julistajia";
 inline constexpr std::string_view kTotalsRegular = "Tienraivaajia";
 inline constexpr std::string_view kTotalsSpecial = "Erikoistienraivaaja";

@@ -414,7 +414,7 @@ void CFormerReportsCommand::onF11(const CKelvoDoc& doc)
 
 std::string CFormerReportsCommand::question(const CKelvoDoc& doc) const
 {
-    return formatText(txt::kConfirmDeleteFormer, {std::to_string(doc.lateList().size())});
+    return formatText(txt::kConfirmDeleteFormer, {countText(static_cast<long long>(doc.lateList().size()), txt::kLateReportOne, txt::kLateReportMany)});
 }
 
 bool CFormerReportsCommand::run(CKelvoDoc& doc, CPrompter& prompter)

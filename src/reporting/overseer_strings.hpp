@@ -73,7 +73,7 @@ inline constexpr SV kOverseerSaveFailed = "Raportteja ei voitu tallentaa.\n\n%1"
 inline constexpr SV kOverseerSaveQuestion = "Tallennetaanko kirjatut raportit tiedostoon %1?";
 inline constexpr SV kOverseerMailBody =
     "Ryhmän %1 raportit: %2. Tuo liitteenä oleva .t19-tiedosto Kelvoon: Kirjaa raportit → "
-    "Tuo Keräily kenttäpalvelusryhmän valvojalta (.t19).";
+    "Tuo keräysluettelo kenttäpalvelusryhmän valvojalta (.t19).";
 inline constexpr SV kOverseerNoAddress =
     "Tiedostossa ei ole sihteerin sähköpostiosoitetta, joten sitä ei voi lähettää täältä.\n\n"
     "Raportit on tallennettu tiedostoon %1. Lähetä se sihteerille itse.";

@@ -5,6 +5,7 @@
 #include "store/group_rules.hpp"
 #include "reporting/month_cycle.hpp"
 #include "store/month_totals.hpp"
+#include "reporting/collect_strings.hpp"
 #include "reporting/reporting_strings.hpp"
 
 namespace kelvo {
@@ -100,7 +101,7 @@ std::string CReportingHub::onlyMissingText() { return std::string(txt::kOnlyMiss
 std::string CReportingHub::doneText() { return std::string(txt::kDone); }
 std::string CReportingHub::okText() { return std::string(txt::kOk); }
 std::string CReportingHub::collectionSaveText() { return "Luo keräysluettelo kenttäpalvelusryhmän valvojalle (.t09)"; }
-std::string CReportingHub::collectionImportText() { return "Tuo Keräily kenttäpalvelusryhmän valvojalta (.t19)"; }
+std::string CReportingHub::collectionImportText() { return std::string(txt::kCollectionImportButton); }
 std::string CReportingHub::xmlText() { return "(.xml)"; }
 std::string CReportingHub::csvText() { return "(.csv)"; }
 std::string CReportingHub::xmlUnavailableTooltip() { return "XML-tuonti ei ole käytettävissä tässä ikkunassa."; }

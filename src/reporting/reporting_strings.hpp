@@ -21,14 +21,16 @@ inline constexpr std::string_view kInitialiseAndOpen = "Alusta ja avaa raportit 
 inline constexpr std::string_view kReinitialiseAndOpen = "Alusta uudelleen ja avaa raporttitiedosto %1";    // 1454
 inline constexpr std::string_view kSuggestion =
     "Ehdotus:  Yleensä on parasta syöttää raportit kuukauden 1. ja 20. päivän välisenä aikana.  "
-    "Raportit jotka tulevat 20. päivän jälkeen tulee säilyttää ja liittää seuraavan kuukauden "
+    "Raportit, jotka tulevat 20. päivän jälkeen tulee säilyttää ja liittää seuraavan kuukauden "
     "toimintaan."; // 1233
 // printf-style in the table ("%s" twice); both carry the month's name.
 inline constexpr std::string_view kConfirmInitialise = "Haluatko varmasti alustaa %1.\n\nPaina OK alustaaksesi %1."; // 1296
 
 // Menu items of the month cycle
 inline constexpr std::string_view kDeleteFormerReports = "Poista entiset raportit";
-inline constexpr std::string_view kConfirmDeleteFormer = "Valise ok poistaaksesi %1 raportti(t) "; // 1349
+inline constexpr std::string_view kConfirmDeleteFormer = "Valitse OK, niin %1 poistetaan."; // 1349; %1: countText
+inline constexpr std::string_view kLateReportOne = "myöhästynyt raportti";
+inline constexpr std::string_view kLateReportMany = "myöhästynyttä raporttia";
 inline constexpr std::string_view kEarlierReports = "Näytä aiemmat raportit";
 
 // Month picker

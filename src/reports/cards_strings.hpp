@@ -13,4 +13,7 @@ inline constexpr std::string_view kNoLabels = "Tarroja ei ole valittu."; // own
 
 inline constexpr std::string_view kNoForms = "Lomakkeita ei ole valittu."; // own
 
+// The print job's and PDF's title of record cards (a print-to-file printer names the file after it).
+inline constexpr std::string_view kCardsJobName = "Julistajakortit"; // own
+
 } // namespace kelvo::txt

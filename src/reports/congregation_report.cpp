@@ -622,7 +622,7 @@ private:
             text(c3_, yy, fmt("%d", a.total(b, R_, p)), Align::Right);
             text(c4_, yy, fmt("%d", a.average(b, R_, p)), Align::Right);
             const double pct = ratio(100.0 * a.average(b, R_, p), active);
-            text(c5_ + ctx_.dpiX() / 2, yy, fmt("%6.0f%c  %s  %3d", pct, '%', std::string(txt::kOf).c_str(), active),
+            text(c5_ + ctx_.dpiX() / 2, yy, fmt("%6.0f %c  %s  %3d", pct, '%', std::string(txt::kOf).c_str(), active),
                  Align::Right);
         }
     }
@@ -684,8 +684,9 @@ private:
             if (e.record == 0) {
                 if (!drawsRows())
                     continue;
+                const int yy = y(nextRow()); // first: a new page ends its header in the text font
                 font(FontRole::Topic);
-                text(L_, y(nextRow()), e.heading);
+                text(L_, yy, e.heading);
                 font(FontRole::Text);
                 continue;
             }

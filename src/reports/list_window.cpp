@@ -38,7 +38,7 @@ const CKindInfo kKinds[kLwKindCount] = {
     {"Kastamattomat julistajat", "unbaptized", LwChooser::None, true},
     {"Raamatuntutkisteluoppilaat", "bible-students", LwChooser::None, true},
     {"Raportinkeräyslomake", "collection-form", LwChooser::None, true},
-    {"Privileges of service", "privileges", LwChooser::Selection, false},
+    {"Palvelusetuoikeudet", "privileges", LwChooser::Selection, false},
     {"Suostumus henkilötietojen käsittelyyn", "consent", LwChooser::None, true},
     {"Ei suostumus henkilötietojen käsittelyyn", "no-consent", LwChooser::None, true},
     {"", "special-needs", LwChooser::Selection, false},
@@ -582,7 +582,7 @@ std::string CListWindowModel::actionText(const CListContact& c, int numberIndex)
         return formatText("Soita %1", {c.name}) + "  -  " + utf(number);
     }
     if (c.email.empty())
-        return formatText("Ei sähköpostiosoitetta %1:lle", {c.name});
+        return formatText("Ei sähköpostiosoitetta: %1", {c.name});
     return "Sähköposti - " + utf(c.email);
 }
 
@@ -603,7 +603,7 @@ std::string CListWindowModel::digitsOf(std::string_view number)
 bool CListWindowModel::sendReminder(const CListContact& c, CMailer& mailer, CPrompter& prompter) const
 {
     if (c.email.empty()) {
-        prompter.message(formatText("Ei sähköpostiosoitetta %1:lle", {c.name}), CPrompter::Icon::Warning);
+        prompter.message(formatText("Ei sähköpostiosoitetta: %1", {c.name}), CPrompter::Icon::Warning);
         return false;
     }
     const std::string month(txt::kMonthNames[static_cast<size_t>(doc_.reportMonthIndex())]);
@@ -613,7 +613,7 @@ bool CListWindowModel::sendReminder(const CListContact& c, CMailer& mailer, CPro
         body = clipboardText();
     const std::string error = mailer.sendMail(utf(c.email), subject, body, "");
     if (!error.empty()) {
-        prompter.message(error, CPrompter::Icon::Warning);
+        prompter.message(formatText(txt::kReminderMailFailed, {error, utf(c.email)}), CPrompter::Icon::Warning);
         return false;
     }
     return true;
@@ -625,7 +625,8 @@ bool CListWindowModel::call(const CListContact& c, int numberIndex, CDialer& dia
         return false;
     const std::string digits = digitsOf(c.numbers[static_cast<size_t>(numberIndex) % c.numbers.size()]);
     if (digits.empty() || !dialer.dial(digits)) {
-        prompter.message("Telephone service not available", CPrompter::Icon::Warning);
+        prompter.message(formatText(txt::kTelephoneUnavailable, {utf(c.numbers[static_cast<size_t>(numberIndex) % c.numbers.size()])}),
+                         CPrompter::Icon::Warning);
         return false;
     }
     return true;

@@ -253,11 +253,18 @@ void nameListReport(CReportContext& ctx)
     const int row = frame.row();
     const std::vector<int> people = nameListPeople(ctx, kind);
 
-    auto smallHeads = [&](std::initializer_list<std::pair<int, std::string_view>> heads) {
-        frame.setHeadings([&ctx, heads = std::vector<std::pair<int, std::string_view>>(heads)](int y) {
+    // A heading stands over its column: right-aligned over figures, left over a column of texts
+    // (leftText) and at the margin.
+    struct CHead {
+        int x;
+        std::string_view text;
+        bool leftText = false;
+    };
+    auto smallHeads = [&](std::initializer_list<CHead> heads) {
+        frame.setHeadings([&ctx, heads = std::vector<CHead>(heads)](int y) {
             ctx.useFont(FontRole::Small);
-            for (const auto& [x, h] : heads)
-                ctx.canvas.text(x, y, h, x > ctx.leftMargin() ? Align::Right : Align::Left);
+            for (const CHead& h : heads)
+                ctx.canvas.text(h.x, y, h.text, h.leftText || h.x <= ctx.leftMargin() ? Align::Left : Align::Right);
         });
     };
 
@@ -327,7 +334,7 @@ void nameListReport(CReportContext& ctx)
     case Family::Address: {
         const int addrX = L + at(2.4);
         const int phoneX = at(7.5);
-        smallHeads({{L, "Nimi"}, {addrX + 1, "Osoite"}, {phoneX, "Puhelin"}});
+        smallHeads({{L, "Nimi"}, {addrX, "Osoite", true}, {phoneX, "Puhelin"}});
         // Addresses wrap within their column.
         ctx.useFont(FontRole::Text);
         const int addrWidth = phoneX - at(1.2) - addrX;
@@ -533,8 +540,10 @@ void groupListReport(CReportContext& ctx)
             ctx.canvas.text(L + pitch * 2, y + row, "Apulainen: " + assistant);
         ctx.useFont(FontRole::Small);
         ctx.canvas.text(L, y + row, meeting);
-        ctx.canvas.line(L, y + 2 * row - row / 6, L + 4 * pitch, y + 2 * row - row / 6);
         ctx.useFont(FontRole::Text);
+        // Below the descenders of the row above (its whole cell), never through them.
+        const int rule = std::min(y + row + ctx.canvas.metrics().height + std::max(1, row / 24), y + 2 * row);
+        ctx.canvas.line(L, rule, L + 4 * pitch, rule);
         int used = 2;
         for (size_t n = 0; n < b.names.size(); n += 4) {
             // A block longer than a page goes on over the page break.

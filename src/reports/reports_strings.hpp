@@ -44,17 +44,17 @@ inline constexpr RS kColAux = "Osa-a";
 inline constexpr RS kColHours = "Tunnit";
 inline constexpr RS kColHoursAvg = "Tunnit keskim.";
 inline constexpr RS kCol36 = "3kk/6kk";
-inline constexpr RS kPioneerSection = "Vakituiset- ja Erikoistienraivaajat";
+inline constexpr RS kPioneerSection = "Vakituiset ja erikoistienraivaajat";
 inline constexpr RS kGroupWord = "Ryhmä";
 inline constexpr RS kNoGroup = "Ryhmiin kuulumattomat julistajat";
-inline constexpr RS kKindLabels[4] = {"Jul", "Osa-a", "Tienr", "Sp.Pios"};
+inline constexpr RS kKindLabels[4] = {"Jul", "Osa-a", "Tienr", "Erik.tr"};
 inline constexpr RS kSpecialServants = "Erikoiskokoajanpalvelija";
 inline constexpr RS kMissionaries = "Lähetystyöntekijät (L)";
 inline constexpr RS kTotalPublishers = "Yhteensä julistajia";
 inline constexpr RS kPartTime = "Osa-aikaiset";
 inline constexpr RS kIrregularTotal = "Yht. epäsäännöllisiä";
 inline constexpr RS kNoHours = "Ei tunteja tässä kk";
-inline constexpr RS kUnbaptized = "Kastamatttomat";
+inline constexpr RS kUnbaptized = "Kastamattomat";
 inline constexpr RS kInactive = "Toimettomat";
 inline constexpr RS kBranchTitle = "%1 Raportti toimistolle";
 inline constexpr RS kPublishersWord = "Julistajia";
@@ -64,7 +64,7 @@ inline constexpr RS kAttPublishers = "Jul";
 inline constexpr RS kAttTotal = "Yht";
 inline constexpr RS kAttAverage = "Keskim.";
 inline constexpr RS kAttPercent = "Prosentit";
-inline constexpr RS kOf = "of";
+inline constexpr RS kOf = "/";
 inline constexpr RS kSixMonthAverages = "Keskiarvot 6 kk päättyen";
 inline constexpr RS kSixMonths = "6-kk";
 
@@ -81,7 +81,7 @@ inline constexpr RS kWritingPdfPages = "Kirjoitetaan PDF-tiedostoa, sivu %1 / %2
 inline constexpr RS kStop = "Peruuta";
 inline constexpr RS kCardsPdfSaved = "Julistajakortit tallennettiin tiedostoon %1."; // own
 inline constexpr RS kNoPrinter =
-    "Kirjoitinta ei löydy.  Varmista että kirjoitin on asennettu ja yritä uudelleen.";
+    "Kirjoitinta ei löydy. Varmista, että kirjoitin on asennettu ja yritä uudelleen.";
 
 // No print queue: the way out the no-printer message offers.
 inline constexpr RS kSaveAsPdfOffer = "Tallenna PDF:nä…"; // own

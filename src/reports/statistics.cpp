@@ -221,7 +221,7 @@ void statisticsReport(CReportContext& ctx)
         value(2, "Ikä");
         ++row;
         ctx.useFont(FontRole::Text);
-        static const char* bap[7] = {"Kastamatttomat", "Alle vuoden", "1 - 4 v", "5 - 9 v",
+        static const char* bap[7] = {"Kastamattomat", "Alle vuoden", "1 - 4 v", "5 - 9 v",
                                      "10 - 19 v",      "20 - 29 v",   "Yli 30 v"};
         static const char* age[7] = {"Alle 20", "20 - 29", "30 - 39", "40 - 49", "50 - 59", "60 - 69", "Yli 70"};
         for (int k = 0; k < 7; ++k) {

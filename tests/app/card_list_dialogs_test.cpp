@@ -210,7 +210,7 @@ private slots:
             QVERIFY(dialog.actionButton()->text().startsWith(QStringLiteral("Sähköposti - ")));
             dialog.actionButton()->click();
             QCOMPARE(mailer.sent, 1);
-            mailer.result = "Unable to load mail system support.";
+            mailer.result = "sähköpostiohjelma ei ottanut viestiä vastaan";
             dialog.actionButton()->click();
             QVERIFY(!f.prompter.messages.empty());
         }

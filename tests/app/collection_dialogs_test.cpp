@@ -1,4 +1,4 @@
-// The collection dialog, "Tuo valittu data", the column-mapping and the unmatched-names dialogs,
+// The collection dialog, "Tuo valitut raportit", the column-mapping and the unmatched-names dialogs,
 // driven as a user would.
 #include "reporting/ui/collection_dialogs.hpp"
 #include "reporting/ui/reporting_hub_dialog.hpp"
@@ -199,13 +199,13 @@ private slots:
         CImportDialog d(model);
         d.show();
         QCOMPARE(items(d.list()), (QStringList{QStringLiteral("Pekka Virta"), QStringLiteral("Timo Kivi")}));
-        QCOMPARE(d.preview()->verticalHeaderItem(0)->text(), QStringLiteral("Uusi data"));
+        QCOMPARE(d.preview()->verticalHeaderItem(0)->text(), QStringLiteral("Uudet tiedot"));
         QCOMPARE(d.preview()->verticalHeaderItem(1)->text(), QStringLiteral("Korvataan"));
         QCOMPARE(d.preview()->item(0, 4)->text(), QStringLiteral("2"));
         QVERIFY(!d.importButton()->isVisible());
         QCOMPARE(test::mnemonicClashes(&d), QStringList{});
 
-        // Space ticks the current line; "Tuo valittu data" appears.
+        // Space ticks the current line; "Tuo valitut raportit" appears.
         d.list()->setFocus();
         d.list()->setCurrentRow(1);
         QCOMPARE(d.preview()->item(0, 2)->text(), QStringLiteral("3"));
@@ -242,7 +242,7 @@ private slots:
             QCOMPARE(m->targets()->item(6)->text(), QStringLiteral("Nimi ( Etunimi Sukunimi ) -> Nimi"));
             saveShot(*m, QStringLiteral("csv-mapping"));
             whenModal<CUnmatchedNamesDialog>([](CUnmatchedNamesDialog* u) {
-                QCOMPARE(u->countLabel()->text(), QStringLiteral("&1 tuntematonta julistajia"));
+                QCOMPARE(u->countLabel()->text(), QStringLiteral("&1 tuntematon julistaja"));
                 u->continueButton()->click(); // still unmatched: refused
                 QVERIFY(u->isVisible());
                 u->names()->setCurrentRow(0);

@@ -18,6 +18,7 @@
 #include "people/people_time_strings.hpp"
 #include "people/ui/circuit_overseer_dialog.hpp"
 #include "people/ui/group_windows.hpp"
+#include "people/ui/people_widgets.hpp"
 #include "people/ui/people_time_dialogs.hpp"
 #include "people/ui/publisher_dialogs.hpp"
 #include "reporting/collection_file.hpp"
@@ -136,6 +137,8 @@ struct CWindowCase {
     const char* name; // the window's object name
     const char* file; // its picture's file name (without .png)
     std::function<void(CCatalogueEnv&, const CInspect&)> open;
+    // The page F1 must show where it is not the window's topic: a chooser opened for a purpose.
+    const char* help = nullptr;
 };
 
 // Makes the dialog on the stack and shows it.
@@ -173,10 +176,12 @@ inline std::vector<CWindowCase> windowCatalogue()
                      inspectShown(d, inspect);
                  }});
     c.push_back({"month-picker", "month-picker", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     // As the inactive list asks it: over that window.
+                     CInactiveDialog owner(e.doc(), CInactiveDialogModel::Mode::Inactive, e.host());
+                     owner.show();
                      CMonthPicker picker(11, "Kk jolloin Anna tuli toimettomaksi", 10, e.doc().reportMonth());
-                     CMonthPickerDialog d(picker, e.host());
-                     inspectShown(d, inspect);
-                 }});
+                     inspectModal([&] { askMonth(&owner, picker); }, inspect);
+                 }, "toimettomat.html"});
     c.push_back({"reporting-hub", "reporting-hub", shown([](CCatalogueEnv& e) { return new CReportingHubDialog(e.doc(), e.prompter(), e.host()); })});
     c.push_back({"report-entry", "report-entry", shown([](CCatalogueEnv& e) { return new CReportEntryDialog(e.doc(), e.first(), e.prompter(), e.host()); })});
     c.push_back({"history-editor", "history-person", shown([](CCatalogueEnv& e) { return new CHistoryDialog(e.doc(), e.first(), false, e.host()); })});
@@ -269,7 +274,7 @@ inline std::vector<CWindowCase> windowCatalogue()
                      if (add)
                          inspectModal([add] { add->click(); }, inspect);
                      d.reject();
-                 }});
+                 }, "julistajat.html#perhe"});
     c.push_back({"publisher-emergency", "emergency-contact", shown([](CCatalogueEnv& e) { return new CEmergencyContactDialog(e.doc(), e.first(), e.host()); })});
     c.push_back({"publisher-appointments", "appointments", shown([](CCatalogueEnv& e) {
                      const int first = e.first();
@@ -281,8 +286,10 @@ inline std::vector<CWindowCase> windowCatalogue()
                      return new CAppointmentsDialog(e.doc(), in, e.host());
                  })});
     c.push_back({"publisher-choose-line", "choose-line", [](CCatalogueEnv& e, const CInspect& inspect) {
-                     inspectModal([&e] { chooseLine(e.host(), QStringLiteral("Valitse"), {"Yksi", "Kaksi"}); }, inspect);
-                 }});
+                     CEmergencyContactDialog owner(e.doc(), e.first(), e.host());
+                     owner.show();
+                     inspectModal([&owner] { chooseLine(&owner, QStringLiteral("Valitse"), {"Yksi", "Kaksi"}); }, inspect);
+                 }, "julistajat.html#hatayhteystieto"});
     c.push_back({"publisher-inactive", "inactive", shown([](CCatalogueEnv& e) { return new CInactiveDialog(e.doc(), CInactiveDialogModel::Mode::Inactive, e.host()); })});
     c.push_back({"publisher-inactive", "deleted", shown([](CCatalogueEnv& e) { return new CInactiveDialog(e.doc(), CInactiveDialogModel::Mode::Deleted, e.host()); })});
     c.push_back({"publisher-inactive-editor", "inactive-editor", shown([](CCatalogueEnv& e) { return new CInactiveEditorDialog(e.doc(), e.first(kListInactive), e.host()); })});
@@ -295,7 +302,14 @@ inline std::vector<CWindowCase> windowCatalogue()
     c.push_back({"groups", "groups", shown([](CCatalogueEnv& e) { return new CGroupsDialog(e.doc(), e.host()); })});
     c.push_back({"group-editor", "group-editor", shown([](CCatalogueEnv& e) { return new CGroupEditorDialog(e.doc(), CGroupEditorModel(e.doc(), 1), e.host()); })});
     c.push_back({"group-members", "group-members", shown([](CCatalogueEnv& e) { return new CGroupMembersDialog(CGroupMembersModel(e.doc(), 1), e.host()); })});
-    c.push_back({"group-chooser", "group-chooser", shown([](CCatalogueEnv& e) { return new CGroupChooserDialog(CGroupChooserModel(e.doc(), 2), e.host()); })});
+    c.push_back({"group-chooser", "group-chooser", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     // The publisher editor's group button opens it.
+                     CEditorSession session;
+                     CPublisherEditorDialog owner(e.doc(), session, e.first(), e.host());
+                     owner.show();
+                     CGroupChooserDialog d(CGroupChooserModel(e.doc(), 2), &owner);
+                     inspectShown(d, inspect);
+                 }, "julistajat.html#muokkaus"});
     c.push_back({"other-group", "other-group", shown([](CCatalogueEnv& e) { return new COtherGroupDialog(e.doc(), e.host()); })});
     c.push_back({"rename-group", "rename-group", shown([](CCatalogueEnv& e) {
                      COtherGroupModel::CRenameQuestion q;
@@ -308,7 +322,15 @@ inline std::vector<CWindowCase> windowCatalogue()
                  })});
 
     // Reports and lists
-    c.push_back({"report-group-chooser", "report-group-chooser", shown([](CCatalogueEnv& e) { return new CReportGroupChooserDialog(CReportGroupChooserModel(e.doc(), 1, true), e.host()); })});
+    c.push_back({"report-group-chooser", "report-group-chooser", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     inspectModal([&e] { chooseReportGroup(e.host(), e.doc(), 1, true); }, inspect);
+                 }});
+    c.push_back({"report-group-chooser", "collection-group-chooser", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     // "Poimi kenttäpalvelusryhmä" of the collection files, over the reporting window.
+                     CReportingHubDialog owner(e.doc(), e.prompter(), e.host());
+                     owner.show();
+                     inspectModal([&] { chooseCollectionGroup(&owner, e.doc(), 1); }, inspect);
+                 }, "keraystiedostot.html#ryhmalle"});
     c.push_back({"report-preview", "report-preview", [](CCatalogueEnv& e, const CInspect& inspect) {
                      e.frame->show();
                      e.frame->view()->chooseReport(3);
@@ -321,7 +343,18 @@ inline std::vector<CWindowCase> windowCatalogue()
     c.push_back({"year-summary", "year-summary", shown([](CCatalogueEnv& e) { return new CYearSummaryDialog(e.doc(), e.prompter(), e.view, e.fonts, e.host()); })});
     c.push_back({"attendance-year", "attendance-year", shown([](CCatalogueEnv& e) { return new CAttendanceYearDialog(e.doc(), e.view, e.fonts, e.host()); })});
     c.push_back({"record-card", "record-card", shown([](CCatalogueEnv& e) { return new CRecordCardDialog(e.doc(), e.prompter(), e.host()); })});
-    c.push_back({"publisher-chooser", "publisher-chooser", shown([](CCatalogueEnv& e) { return new CPublisherChooserDialog(e.doc(), QStringLiteral("Valitse tarrat"), e.host()); })});
+    c.push_back({"publisher-chooser", "publisher-chooser", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     inspectModal([&e] { chooseLabels(e.host(), e.doc(), e.view); }, inspect);
+                 }, "luettelot.html#tarrat"});
+    c.push_back({"publisher-chooser", "emergency-form-chooser", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     inspectModal([&e] { chooseEmergencyForms(e.host(), e.doc(), e.view); }, inspect);
+                 }, "luettelot.html#hatayhteystiedot"});
+    c.push_back({"publisher-chooser", "card-chooser", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     CRecordCardDialog owner(e.doc(), e.prompter(), e.host());
+                     owner.show();
+                     CPublisherChooserDialog d(e.doc(), QStringLiteral("Valitse tulostettavat kortit"), &owner);
+                     inspectShown(d, inspect);
+                 }, "julistajakortti.html"});
     c.push_back({"first-label", "first-label", shown([](CCatalogueEnv& e) { return new CFirstLabelDialog(e.host()); })});
     c.push_back({"list-window", "list-no-report", shown([](CCatalogueEnv& e) { return new CListWindowDialog(e.doc(), e.prompter(), e.mailer, e.dialer, kLwNoReport, e.host()); })});
     c.push_back({"list-window", "list-irregular", shown([](CCatalogueEnv& e) { return new CListWindowDialog(e.doc(), e.prompter(), e.mailer, e.dialer, kLwIrregular, e.host()); })});
@@ -361,10 +394,13 @@ inline std::vector<CWindowCase> windowCatalogue()
                      inspectShown(d, inspect);
                  }});
     c.push_back({"file-dialog", "file-dialog", [](CCatalogueEnv& e, const CInspect& inspect) {
+                     // The CSV import's file, over the reporting window.
+                     CReportingHubDialog owner(e.doc(), e.prompter(), e.host());
+                     owner.show();
                      const QString folder = QString::fromStdString(e.folder().string());
-                     inspectModal([&e, folder] { chooseFileToOpen(e.host(), QStringLiteral("Valitse tuotava XML tiedosto"), folder, QStringLiteral("Kaikki tiedostot (*)")); },
+                     inspectModal([&owner, folder] { chooseFileToOpen(&owner, QStringLiteral("Valitse CSV-tiedosto"), folder, QStringLiteral("Kaikki tiedostot (*)")); },
                                   inspect);
-                 }});
+                 }, "raportit.html"});
     return c;
 }
 

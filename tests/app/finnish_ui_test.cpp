@@ -1,10 +1,12 @@
-// The program speaks Finnish in Qt's own windows too, every window's Alt letters are unique, and
-// the help opens inside the program.
+// The program speaks Finnish in Qt's own windows too, every window's Alt letters are unique, F1
+// opens each window's own help page inside the program, and list rows show accented capitals
+// whole.
 #include "app/app_look.hpp"
 #include "app/app_test_support.hpp"
 #include "app/dialog_catalogue.hpp"
 #include "base/ui/file_dialogs.hpp"
 #include "base/ui/help_topics.hpp"
+#include "base/ui/row_height_style.hpp"
 #include "app/help_window.hpp"
 #include "app/main_menu_panel.hpp"
 #include "app/password_dialogs.hpp"
@@ -20,6 +22,8 @@
 #include "store/demo_congregation.hpp"
 
 #include <QDate>
+#include <QListWidget>
+#include <QPainter>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -152,7 +156,9 @@ private slots:
                 const bool chooser = std::any_of(helpTopics().begin(), helpTopics().end(), [&](const CHelpTopic& t) {
                     return expected == QLatin1String(t.window) && !t.page;
                 });
-                const QString wanted = chooser ? helpPageFor(win->parentWidget()) : pageOfTopic(expected);
+                const QString wanted = w.help ? QString::fromLatin1(w.help)
+                                       : chooser ? helpPageFor(win->parentWidget())
+                                                 : pageOfTopic(expected);
                 if (page != wanted || wanted.isEmpty())
                     faults << what + QStringLiteral(": F1 shows ") + page;
                 const QString problem = missingHelp(page);
@@ -254,6 +260,87 @@ private slots:
         QVERIFY(commandInfo(Cmd::Password).editing);
         QVERIFY(commandInfo(Cmd::NoNotice).editing);
         QVERIFY(commandInfo(Cmd::AutoCap).editing);
+    }
+
+    // The dots of Ö and Ä and the ring of Å stand above the ascent some fonts declare: a row as
+    // tall as the declared height cuts them ("Öhman" reads "Ohman"). The ink of the row's text
+    // is whole and inside the row at every size.
+    void listRowsShowAccentedCapitalsWhole()
+    {
+        auto* style = new CRowHeightStyle;
+        const QString sample = QStringLiteral("ÅÄÖ Öhman");
+        QStringList faults;
+        for (const char* family : {"DejaVu Sans", "Liberation Sans", "Carlito"}) {
+            for (int points : {7, 9, 10, 12, 16}) {
+                const QFont font(QString::fromLatin1(family), points);
+                // The ink's height drawn freely.
+                QImage free(600, 200, QImage::Format_RGB32);
+                free.fill(Qt::white);
+                {
+                    QPainter p(&free);
+                    p.setFont(font);
+                    p.setPen(Qt::black);
+                    p.drawText(10, 100, sample);
+                }
+                const auto inkRows = [](const QImage& img, const QRect& area) {
+                    int top = -1, bottom = -1;
+                    for (int y = area.top(); y <= area.bottom(); ++y)
+                        for (int x = area.left(); x <= area.right(); ++x)
+                            if (qGray(img.pixel(x, y)) < 160) {
+                                if (top < 0)
+                                    top = y;
+                                bottom = y;
+                                break;
+                            }
+                    return std::pair{top, bottom};
+                };
+                const auto [freeTop, freeBottom] = inkRows(free, free.rect());
+
+                QListWidget list;
+                list.setStyle(style);
+                list.setFont(font);
+                list.setSelectionMode(QAbstractItemView::NoSelection);
+                list.setFocusPolicy(Qt::NoFocus);
+                list.addItem(sample);
+                list.addItem(sample);
+                list.resize(600, 200);
+                list.show();
+                QApplication::processEvents();
+                const QImage shot = list.viewport()->grab().toImage();
+                const QRect row = list.visualItemRect(list.item(1));
+                const auto [top, bottom] = inkRows(shot, row);
+                const QString what = QStringLiteral("%1 %2 pt, row %3 px: ").arg(QString::fromLatin1(family)).arg(points).arg(row.height());
+                if (top <= row.top() || bottom >= row.bottom())
+                    faults << what + QStringLiteral("the ink touches the row's edge");
+                if (bottom - top < freeBottom - freeTop - 1)
+                    faults << what + QStringLiteral("ink %1 px high, %2 px drawn freely").arg(bottom - top + 1).arg(freeBottom - freeTop + 1);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The group overseer's window runs without the main window: F1 still opens its page.
+    void f1WithoutTheMainWindow()
+    {
+        test::CCatalogueEnv env(helpDir());
+        CHelpKey key(helpDir());
+        bool shown = false;
+        for (const test::CWindowCase& w : test::windowCatalogue()) {
+            if (QLatin1String(w.name) != QLatin1String("overseer"))
+                continue;
+            w.open(env, [&](QWidget* win) {
+                shown = true;
+                auto* d = qobject_cast<QDialog*>(win);
+                QVERIFY(d);
+                d->open(); // modal, as the program runs it
+                QTest::keyClick(d, Qt::Key_F1);
+                QVERIFY(key.helpWindow());
+                QVERIFY(key.helpWindow()->isVisible());
+                QCOMPARE(key.helpWindow()->browser()->source().fileName(), QStringLiteral("valvoja.html"));
+            });
+        }
+        QVERIFY(shown);
+        env.doc().close();
     }
 
     void texts()

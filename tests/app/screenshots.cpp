@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     installIconTheme();
     installFinnishTranslations(app);
     installIdentity();
+    installRowHeights();
     installFocusMarks(app);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);

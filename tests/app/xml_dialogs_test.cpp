@@ -122,7 +122,7 @@ private slots:
             shoot(dlg, "xml-import");
             dlg->okButton()->click();
         });
-        QCOMPARE(importXmlFile(nullptr, *source.doc, source.prompter, path), QStringLiteral("Tuotu 1 henkilöä."));
+        QCOMPARE(importXmlFile(nullptr, *source.doc, source.prompter, path), QStringLiteral("Tuotu 1 henkilö."));
         QCOMPARE(source.doc->count(), before);
 
         // Into an empty data set with "Luo uusi tietue": ids from 100 upward.
@@ -149,7 +149,7 @@ private slots:
         empty.prompter.messages.clear();
         QVERIFY(importXmlFile(nullptr, *empty.doc, empty.prompter, QString::fromStdString(bad.string())).isEmpty());
         QCOMPARE(empty.prompter.messages.size(), size_t{1});
-        QVERIFY(QString::fromStdString(empty.prompter.messages[0]).startsWith(QStringLiteral("XML tiedosto ei sisällä")));
+        QVERIFY(QString::fromStdString(empty.prompter.messages[0]).startsWith(QStringLiteral("XML-tiedostosta puuttuu")));
     }
 };
 

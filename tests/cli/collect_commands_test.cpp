@@ -140,5 +140,6 @@ TEST_F(CollectCli, CsvImportWithMapsRemembered)
     dir.write("bad.csv", CBytes{}.str(0, "a,b,c,d\n1,2\n").v);
     r = cli({"import", "csv", (dir.path() / "bad.csv").string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("CSV-tiedosto ei sisällä"), std::string::npos);
+    EXPECT_NE(r.err.find("CSV-tiedostoa ei voi tuoda."), std::string::npos);
+    EXPECT_NE(r.err.find("Rivillä 2 on 2 kenttää, mutta otsikkorivillä on 4 saraketta."), std::string::npos) << r.err;
 }

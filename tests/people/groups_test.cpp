@@ -260,8 +260,8 @@ TEST_F(Groups, OtherPublisherGroup)
     const auto q = m.renameQuestion();
     ASSERT_TRUE(q);
     EXPECT_EQ(q->title, "Muuta ryhmän nimeä");
-    EXPECT_EQ(q->text, "2  julistajat on merkitty Kuurot.  Mitä haluat tehdä?");
-    EXPECT_EQ(q->keepChoice, "Vaihda kaikki Kuurot to Viittomakieli");
+    EXPECT_EQ(q->text, "Ryhmään Kuurot on merkitty 2 julistajaa. Mitä haluat tehdä?");
+    EXPECT_EQ(q->keepChoice, "Siirrä kaikki ryhmästä Kuurot ryhmään Viittomakieli");
     EXPECT_EQ(q->removeChoice, "Poista kaikki");
 
     // Keeping the members renames only.

@@ -193,13 +193,13 @@ TEST_F(LifecycleTest, DeletedModeListsTheDeletionDateAndRestores)
     open({a, b});
     CInactiveDialogModel m(*doc, CInactiveDialogModel::Mode::Deleted);
     EXPECT_FALSE(m.rightVisible());
-    EXPECT_EQ(m.title(), "Muokkaa - Pysyvästi Poista - Palauta");
+    EXPECT_EQ(m.title(), "Muokkaa – Poista pysyvästi – Palauta");
     // In name order (last name first), as every list of persons.
     EXPECT_EQ(m.lines(CInactiveDialogModel::Side::Left),
               (std::vector<std::string>{"Maalis A\tMaa 2025", "Ilman B\t     2020"}));
     EXPECT_EQ(m.actionText(), "Palauta");
     m.select(CInactiveDialogModel::Side::Left, 0);
-    EXPECT_EQ(m.deleteQuestion(), "Haluatko todella poistaa  Maalis A?");
+    EXPECT_EQ(m.deleteQuestion(), "Haluatko todella poistaa: Maalis A?");
     ASSERT_TRUE(m.act(CMonthPick{5, 2025, 0}));
     EXPECT_EQ(person(101).list(), kListActive);
     EXPECT_EQ(m.selected(CInactiveDialogModel::Side::Left), 0); // the list got shorter
@@ -226,7 +226,7 @@ TEST_F(LifecycleTest, MovedDialogFiltersAndUndoes)
 
     m.setSide(S::Left);
     EXPECT_TRUE(m.undoVisible());
-    EXPECT_EQ(m.undoQuestion(), "Haluatko todellakin palauttaa Loka A muuton?");
+    EXPECT_EQ(m.undoQuestion(), "Haluatko todella kumota muuton: Loka A?");
     EXPECT_TRUE(m.undoNeedsMonth());
     CMonthPicker picker(1, "", 0, doc->reportMonth());
     ASSERT_TRUE(m.undoPicker(picker));

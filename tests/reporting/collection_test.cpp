@@ -143,10 +143,10 @@ TEST_F(Collection, DialogCountsAndRecipients)
     EXPECT_EQ(dialog.publishersText(), "Julistajat:  3");
     EXPECT_EQ(dialog.missingText(), "Puuttuvat raportit:  2");
     EXPECT_TRUE(dialog.emptyVisible());
-    EXPECT_EQ(dialog.emptyText(), "Valmista uusi (tyhjä) keräysluettelo Marraskuu:lle");
+    EXPECT_EQ(dialog.emptyText(), "Valmista uusi (tyhjä) keräysluettelo: Marraskuu");
     dialog.setEmpty(true);
     EXPECT_EQ(dialog.missingText(), "Puuttuvat raportit:  3");
-    EXPECT_EQ(dialog.sendText(), "Luo ja lähetä tiedosto liisa@example.fi:een");
+    EXPECT_EQ(dialog.sendText(), "Luo ja lähetä tiedosto osoitteeseen liisa@example.fi");
     EXPECT_TRUE(dialog.assistantVisible());
     doc->setModified(false);
     dialog.setToAssistant(true);
@@ -162,7 +162,7 @@ TEST_F(Collection, DialogCountsAndRecipients)
     dialog.setGroup(2);
     dialog.setNextMonth(false);
     EXPECT_FALSE(dialog.sendEnabled());
-    EXPECT_EQ(dialog.sendText(), "Ei sähköpostiosoitetta Outi Salo:lle");
+    EXPECT_EQ(dialog.sendText(), "Ei sähköpostiosoitetta: Outi Salo");
     EXPECT_TRUE(dialog.saveEnabled());
     doc->record(doc->indexOfId(104)).setWord(field::BiSt, kNov, 0, 0x0800);
     EXPECT_FALSE(dialog.saveEnabled());
@@ -176,20 +176,21 @@ TEST_F(Collection, SendAndItsFailures)
     ASSERT_EQ(mailer.sent.size(), 1u);
     EXPECT_EQ(mailer.sent[0].to, "liisa@example.fi");
     EXPECT_EQ(mailer.sent[0].subject, "Keräystiedosto - Marraskuu - Ryhmä 1");
-    EXPECT_EQ(mailer.sent[0].body, "Liitetiedostot voi avata Rux:llä. Palauta päivitetty .t19-tiedosto.");
+    EXPECT_EQ(mailer.sent[0].body, "Liitetiedoston voi avata Kelvolla. Palauta päivitetty .t19-tiedosto.");
     EXPECT_EQ(mailer.sent[0].attachment, (dir.path() / "Ryhm\xC3\xA4" "1.t09").string());
 
     // A mailer that fails: the failure is told, the file stays saved, no success.
-    mailer.failure = "Send Mail failed to send message.";
+    mailer.failure = "sähköpostiohjelma ei ottanut viestiä vastaan";
     prompter.messages.clear();
     EXPECT_FALSE(dialog.send());
-    EXPECT_TRUE(told("Send Mail failed to send message."));
+    EXPECT_TRUE(told("Sähköpostia ei voitu lähettää: sähköpostiohjelma ei ottanut viestiä vastaan."));
+    EXPECT_TRUE(told((dir.path() / "Ryhm\xC3\xA4" "1.t09").string() + "\nLähetä se itse liitteenä osoitteeseen liisa@example.fi."));
     EXPECT_TRUE(dir.exists("Ryhm\xC3\xA4" "1.t09"));
 
     // No mail system at all.
     CCollectionDialog noMail(*doc, 1, prompter, nullptr);
     EXPECT_FALSE(noMail.send());
-    EXPECT_TRUE(told("Unable to load mail system support."));
+    EXPECT_TRUE(told("Sähköpostia ei voitu lähettää: sähköpostin lähetys ei ole käytettävissä."));
 }
 
 TEST_F(Collection, FileThatCannotBeWrittenIsNoSuccess)
@@ -237,11 +238,11 @@ TEST_F(Collection, ImportLinesAndTakeOver)
     EXPECT_NE(lines.problems[0].find("Outo Nimi"), std::string::npos);
 
     CImportModel model(*doc, prompter, CImportModel::Mode::Collection, lines.lines, lines.problems);
-    EXPECT_EQ(model.availableText(), "Raportit saatavina syöttämistä varten = 3");
+    EXPECT_EQ(model.availableText(), "Kirjattavissa olevat raportit = 3");
     EXPECT_FALSE(model.importVisible());
     EXPECT_EQ(model.previewRow(0, true)[4], "5");
     EXPECT_EQ(model.previewRow(0, false)[4], "3");
-    EXPECT_NE(model.tooltip(2).find("Late Report - Lokakuu"), std::string::npos);
+    EXPECT_NE(model.tooltip(2).find("Myöhästynyt raportti – Lokakuu"), std::string::npos);
     model.selectAll();
     EXPECT_EQ(model.selectedText(), "Valitut raportit = 3");
     EXPECT_EQ(model.takeOver(), 3);
@@ -324,7 +325,7 @@ TEST_F(Collection, WrongMonthAndRenamedPublisher)
     const auto bytes = t.bytes();
     const CCollectionFile file = readCollectionFile(bytes.data(), bytes.size());
     EXPECT_EQ(wrongMonthText(*doc, file),
-              "Väärä kuukausi!\n\nTämä t19-tiedosto on Lokakuu varten.\n\nKeräät nyt Marraskuu-raportteja.");
+              "Väärä kuukausi!\n\nTämä .t19-tiedosto on kuukauden Lokakuu raportit.\n\nNyt kerätään kuukauden Marraskuu raportteja.");
     EXPECT_TRUE(collectionLines(*doc, file).lines.empty());
 }
 

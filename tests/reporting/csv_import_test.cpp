@@ -1,4 +1,5 @@
 #include "reporting/csv_import.hpp"
+#include "reporting/collect_strings.hpp"
 
 #include "reporting/collect_fixture.hpp"
 
@@ -48,22 +49,52 @@ TEST(CsvRead, SeparatorsAndQuotes)
 
 TEST(CsvRead, ShapeCheck)
 {
+    // The refusal says what the file must hold, then where this one fails: the file's line.
     struct Case {
         const char* text;
-        bool valid;
+        const char* why; // nullptr: the shape is right
     };
     const Case cases[] = {
-        {"", false},
-        {"Etunimi;Sukunimi;Osallistui;Rt;Tunnit;Huom\n", false},                  // header only
-        {"A,B,C\n1,2,3\n", false},                                                 // fewer than 4 fields
-        {"A,B,C,D\n1,2,3,4\n1,2,3,4,5\n", true},                                   // one more is allowed
-        {"A,B,C,D\n1,2,3,4,5,6\n", false},                                         // two more is not
-        {"A,B,C,D\n1,2,3\n", false},                                               // ragged
+        {"", "Otsikkorivin jälkeen ei ole yhtään raporttiriviä."},
+        {"Etunimi;Sukunimi;Osallistui;Rt;Tunnit;Huom\n", "Otsikkorivin jälkeen ei ole yhtään raporttiriviä."},
+        {"\nA,B,C\n1,2,3\n", "Otsikkorivillä (rivi 2) on vain 3 saraketta; niitä tarvitaan vähintään 4."},
+        {"A,B,C,D\n1,2,3,4\n1,2,3,4,5\n", nullptr}, // one more is allowed
+        {"A,B,C,D\n1,2,3,4,5,6\n", "Rivillä 2 on 6 kenttää, mutta otsikkorivillä on 4 saraketta."},
+        {"A,B,C,D\n1,2,3,4\n\n1\n", "Rivillä 4 on 1 kenttä, mutta otsikkorivillä on 4 saraketta."},
+        {"A,B,C,D\n\"x,1,2,3\n", "lainausmerkki jää sulkematta."},
     };
     for (const Case& c : cases) {
         const auto t = parseCsv(c.text);
-        EXPECT_EQ(t && csvShapeValid(*t), c.valid) << c.text;
+        const std::string refusal = csvShapeRefusal(t);
+        EXPECT_EQ(t && csvShapeValid(*t), c.why == nullptr) << c.text;
+        if (c.why) {
+            EXPECT_EQ(refusal.rfind(std::string(txt::kCsvInvalid) + "\n\n", 0), 0u) << refusal;
+            EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
+        } else {
+            EXPECT_EQ(refusal, "");
+        }
     }
+}
+
+TEST(CsvParse, AFigureThatIsNoNumberIsRefusedWithItsLineAndColumn)
+{
+    const auto t = parseCsv("Nimi,Osallistui,Rt,Tunnit,Huomautus\n"
+                            "Anna Aho,kyllä,2,\"10,5\",\n"
+                            "\n"
+                            "Bo Berg,1,kaksi,3,x\n");
+    ASSERT_TRUE(t && csvShapeValid(*t));
+    CColumnMap map;
+    map.column[6] = 0;
+    map.column[kCsvShared] = 1;
+    map.column[kCsvStudies] = 2;
+    map.column[kCsvHours] = 3;
+    map.column[5] = 4;
+    EXPECT_EQ(csvNumberProblem(*t, map),
+              "Rivin 4 sarakkeessa 3 (\"Rt\") on \"kaksi\", joka ei ole luku. Korjaa tiedosto ja tuo se uudelleen; "
+              "mitään ei tuotu.");
+    // The studies not mapped: the hours, a decimal and the texts of other columns are fine.
+    map.column[kCsvStudies] = -1;
+    EXPECT_EQ(csvNumberProblem(*t, map), "");
 }
 
 TEST(CsvMaps, ColumnMapFileLayoutAndRestore)
@@ -216,7 +247,7 @@ TEST_F(CsvImport, NamesAndTheNameMap)
     CCsvNames again(*doc, lines, stale.v);
     EXPECT_EQ(again.mappedTo(0), 0);
     EXPECT_FALSE(again.canContinue());
-    EXPECT_EQ(again.countText(), "1 tuntematonta julistajia");
+    EXPECT_EQ(again.countText(), "1 tuntematon julistaja");
     EXPECT_EQ(again.result().size(), 1u);
     again.setSkip(true);
     EXPECT_TRUE(again.canContinue());

@@ -197,12 +197,12 @@ TEST_F(HistoryTest, TotalsModeEditsTheMonthTable)
     CHistoryEditor ed(*doc, 0, true);
     ASSERT_TRUE(ed.totalsMode());
     EXPECT_EQ(ed.persons(), (std::vector<std::string>{"Julistajat", "Osa-aikaisia tienraivaajia",
-                                                       "Vakituiset- ja Erikoistienraivaajat", "Julistajia"}));
+                                                       "Vakituiset ja erikoistienraivaajat", "Julistajia"}));
     ed.selectPerson(2);
     EXPECT_TRUE(ed.totalsSubVisible());
     EXPECT_EQ(ed.text(Field::Hours), "140"); // both rows summed
     EXPECT_FALSE(ed.enabled(Field::Hours));
-    EXPECT_EQ(ed.creditLabel(), "Vakituiset- ja Erikoistie...");
+    EXPECT_EQ(ed.creditLabel(), "Vakituiset ja erikoistien...");
     ed.setTotalsSub(CHistoryEditor::TotalsSub::Special);
     EXPECT_EQ(ed.text(Field::Hours), "40");
     ed.setText(Field::Hours, "41.5");

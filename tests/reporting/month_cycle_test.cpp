@@ -313,7 +313,7 @@ TEST_F(MonthCycle, CloseMonthAndTheMonthMenus)
     former.onF11(*doc);
     ASSERT_TRUE(former.enabled());
     EXPECT_FALSE(former.run(*doc, prompter));
-    EXPECT_EQ(prompter.questions.back(), "Valise ok poistaaksesi 1 raportti(t) ");
+    EXPECT_EQ(prompter.questions.back(), "Valitse OK, niin 1 myöhästynyt raportti poistetaan.");
     EXPECT_EQ(doc->lateList().size(), 1);
     prompter.answers = {Answer::Ok};
     EXPECT_TRUE(former.run(*doc, prompter));

@@ -356,11 +356,11 @@ TEST_F(Overseer, SendingBack)
     EXPECT_EQ(mailer.attachment, (dir / kT19).string());
     EXPECT_NE(mailer.body.find("Marraskuu 2026"), std::string::npos);
 
-    mailer.failure = "Send Mail failed to send message.";
-    EXPECT_NE(f->send(&mailer, &ok).find("Send Mail failed to send message.\n\nRaportit on tallennettu tiedostoon "),
+    mailer.failure = "sähköpostiohjelma ei ottanut viestiä vastaan";
+    EXPECT_NE(f->send(&mailer, &ok).find("sähköpostiohjelma ei ottanut viestiä vastaan\n\nRaportit on tallennettu tiedostoon "),
               std::string::npos);
     EXPECT_FALSE(ok);
-    EXPECT_NE(f->send(nullptr, &ok).find("Unable to load mail system support."), std::string::npos);
+    EXPECT_NE(f->send(nullptr, &ok).find("sähköpostin lähetys ei ole käytettävissä"), std::string::npos);
 
     // No address in the header: saved, and the overseer is told to send it himself.
     t09.header.str(44, std::string(15, '\0'));

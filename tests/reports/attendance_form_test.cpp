@@ -58,7 +58,7 @@ TEST_F(AttendanceForm, TwoServiceYearsSideBySideOnlyFromTheLast24Months)
     CReportContext ctx(*doc, canvas, view, fonts);
     drawAttendanceForm(ctx, 0);
     const auto texts = canvas.texts();
-    EXPECT_EQ(texts.front(), "SEURAKUNNAN KOKUSTEN LÄSNÄOLIJAMÄÄRÄT");
+    EXPECT_EQ(texts.front(), "SEURAKUNNAN KOKOUSTEN LÄSNÄOLIJAMÄÄRÄT");
     EXPECT_TRUE(has(texts, "Viikkokokous"));
     EXPECT_TRUE(has(texts, "Palvelusvuosi 2025-2026"));
     EXPECT_TRUE(has(texts, "Palvelusvuosi 2026-2027"));

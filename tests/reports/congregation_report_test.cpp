@@ -219,9 +219,9 @@ TEST_F(CongregationReport, SummaryAndTotalLines)
     EXPECT_EQ(rowOf("Yhteensä julistajia"), (std::vector<std::string>{"Yhteensä julistajia", "5"}));
     EXPECT_EQ(rowOf("Osa-aikaiset"), (std::vector<std::string>{"oa", "Osa-aikaiset", "1", "20%"}));
     EXPECT_EQ(rowOf("Ei tunteja tässä kk"), (std::vector<std::string>{"#", "Ei tunteja tässä kk", "1", "20%"}));
-    EXPECT_EQ(rowOf("Kastamatttomat"), (std::vector<std::string>{"§", "Kastamatttomat", "1", "20%"}));
+    EXPECT_EQ(rowOf("Kastamattomat"), (std::vector<std::string>{"§", "Kastamattomat", "1", "20%"}));
     // Sections: the pioneer heading, group-less publishers.
-    EXPECT_NE(find("  Vakituiset- ja Erikoistienraivaajat"), nullptr);
+    EXPECT_NE(find("  Vakituiset ja erikoistienraivaajat"), nullptr);
     EXPECT_NE(find("Ryhmiin kuulumattomat julistajat"), nullptr);
 }
 
@@ -325,6 +325,44 @@ TEST_F(CongregationReport, GroupBreakdownWithOverseerAndInactive)
     EXPECT_LT(find("Valvoja: Ville Valvoja")->y, find("Nimi")->y);
 }
 
+TEST_F(CongregationReport, AGroupHeadingAtTheTopOfAPageIsInTheTopicFont)
+{
+    // Twenty groups without members give twenty heading rows in a row after the pioneers; as many
+    // pioneers as fill the first page but a few rows put some heading first on the next page.
+    for (int i = 0; i < 150; ++i)
+        publisher("P" + std::to_string(i), "Tienraivaaja", static_cast<uint16_t>(100 + i));
+    openDoc();
+    doc->groups().setCount(20);
+    const std::vector<int>& active = doc->listIndexes(kListActive);
+    auto pioneers = [&](size_t n) {
+        for (size_t k = 0; k < active.size(); ++k)
+            doc->record(active[k]).setByte(field::Pio, R, 0, k < n ? 2 : 0);
+    };
+    pioneers(active.size());
+    draw(1);
+    size_t firstPage = 0;
+    for (const auto& it : canvas->items())
+        firstPage += it.type == CDrawnItem::Type::Text && it.page == 0 && it.text.ends_with("Tienraivaaja");
+    ASSERT_GT(firstPage, 10u);
+    pioneers(firstPage - 5);
+    draw(1);
+    // A page's first row is where the first page's first row is: the pioneers' heading.
+    const CDrawnItem* firstRow = find("  Vakituiset ja erikoistienraivaajat");
+    ASSERT_NE(firstRow, nullptr);
+    int onTop = 0;
+    for (int g = 1; g <= 20; ++g) {
+        const std::string heading = "  Ryhm\xC3\xA4 " + std::to_string(g);
+        const CDrawnItem* h = nullptr;
+        for (const auto& it : canvas->items())
+            if (it.type == CDrawnItem::Type::Text && it.text == heading)
+                h = &it;
+        ASSERT_NE(h, nullptr) << heading;
+        EXPECT_EQ(h->font, FontRole::Topic) << heading << " on page " << h->page;
+        onTop += h->page > firstRow->page && h->y == firstRow->y;
+    }
+    EXPECT_EQ(onTop, 1);
+}
+
 TEST_F(CongregationReport, TotalsOnlyAndMeetingPage)
 {
     publisher("Aino", "Aalto", 11).word(off::BiSt, R, 0, 0x0800 | 2);
@@ -340,7 +378,7 @@ TEST_F(CongregationReport, TotalsOnlyAndMeetingPage)
     EXPECT_NE(find("Tunnit keskim."), nullptr);
     EXPECT_EQ(rowOf("Yhteensä julistajia").back(), "2");
     // 45 of 2 active publishers: 2250 %.
-    EXPECT_NE(find("  2250%  of    2"), nullptr);
+    EXPECT_NE(find("  2250 %  /    2"), nullptr);
 
     draw(4);
     EXPECT_NE(find("Läsnäolijamäärät"), nullptr);

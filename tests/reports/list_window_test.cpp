@@ -158,7 +158,7 @@ TEST_F(ListWindow, ContactMailsAReminderAndFailuresAreShown)
     const CListContact none = m.contact(index(101));
     EXPECT_TRUE(none.present);
     EXPECT_FALSE(m.actionEnabled(none));
-    EXPECT_EQ(m.actionText(none, 0), "Ei sähköpostiosoitetta Anna Aho:lle");
+    EXPECT_EQ(m.actionText(none, 0), "Ei sähköpostiosoitetta: Anna Aho");
     EXPECT_FALSE(m.contact(0).present);
 
     CRecordingMailer mailer;
@@ -169,9 +169,10 @@ TEST_F(ListWindow, ContactMailsAReminderAndFailuresAreShown)
     EXPECT_EQ(mailer.to, "anna@example.org");
     EXPECT_EQ(mailer.subject, "Ei raporttia Marraskuu");
     EXPECT_EQ(mailer.body, "Lähetä raportti Marraskuu. \nKiitos.");
-    mailer.result = "Unable to load mail system support.";
+    mailer.result = "sähköpostiohjelma ei ottanut viestiä vastaan";
     EXPECT_FALSE(m.sendReminder(c, mailer, prompter));
-    EXPECT_TRUE(told("Unable to load mail system support."));
+    EXPECT_TRUE(told("Sähköpostia ei voitu lähettää: sähköpostiohjelma ei ottanut viestiä vastaan.\n\n"
+                     "Lähetä muistutus itse omasta sähköpostiohjelmastasi osoitteeseen anna@example.org."));
 
     doc->settings().dialling = 1;
     const CListContact call = m.contact(index(101));

@@ -1,6 +1,8 @@
 // The printed name lists: phone list households, the confidentiality line, group blocks.
 #include "reports/emergency_forms.hpp"
 #include "reports/name_lists.hpp"
+#include "reports/page_engine.hpp"
+#include "store/groups.hpp"
 
 #include "reports/cards_fixture.hpp"
 
@@ -93,6 +95,35 @@ TEST_F(NameLists, AGroupBlockThatDoesNotFitStartsOnTheNextPage)
     EXPECT_EQ(find("K B1000")->page, 1);
     EXPECT_EQ(find("J A1159")->page, 0);
     EXPECT_FALSE(find("( Luottamuksellinen - Älä kopioi )"));
+}
+
+TEST_F(NameLists, HeadingsStandOverTheirColumnsAndTheGroupRuleClearsTheRowAbove)
+{
+    auto& a = add("Aino", "Aalto", 101);
+    text(a, field::addr.offset, "Kotikatu 1");
+    a.r.u8(off::group, 1);
+    groups(1);
+    openOn({2026, 12, 12});
+    // Osoitelista: "Osoite" starts where the addresses start.
+    draw(60);
+    const CDrawnItem* head = find("Osoite");
+    const CDrawnItem* address = find("Kotikatu 1");
+    ASSERT_TRUE(head && address);
+    EXPECT_EQ(head->align, Align::Left);
+    EXPECT_EQ(head->x, address->x);
+    // Group list: the rule under the block's header rows lies below the assistant's descenders.
+    doc->groups().setText(1, GroupText::Assistant, "Jyrki Pyypp\xf6"); // CP1252, as stored
+    draw(70);
+    const CDrawnItem* assistant = find("Apulainen: Jyrki Pyyppö");
+    ASSERT_TRUE(assistant);
+    const CDrawnItem* rule = nullptr;
+    for (const auto& it : canvas.items())
+        if (it.type == CDrawnItem::Type::Line && it.page == assistant->page && it.y > assistant->y)
+            rule = &it;
+    ASSERT_TRUE(rule);
+    const CFontMetrics text = CRecordingCanvas::modelMetrics(scaleFont(fonts[static_cast<size_t>(FontRole::Text)], 300, 300, 96, 96));
+    EXPECT_GE(rule->y, assistant->y + text.height);
+    EXPECT_LE(rule->y, find("Aino Aalto")->y);
 }
 
 TEST_F(NameLists, EmptyScopesAndNoGroupsGiveAMessage)

@@ -1,5 +1,7 @@
 #include "base/ui/qt_platform.hpp"
 
+#include "base/strings.hpp"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -32,16 +34,16 @@ std::string CQtMailer::sendMail(std::string_view to, std::string_view subject, s
 {
     const QString exe = QFileInfo(program_).isAbsolute() ? program_ : QStandardPaths::findExecutable(program_);
     if (exe.isEmpty())
-        return std::string(kMailUnavailable);
+        return std::string(txt::kMailUnavailable);
     QProcess p;
     p.start(exe, arguments(to, subject, body, attachmentPath));
     // xdg-email hands the message to the mail program and returns; a mailer that never returns
     // must not freeze the program.
     if (!p.waitForStarted(5000))
-        return std::string(kMailUnavailable);
+        return std::string(txt::kMailUnavailable);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
-        return std::string(kMailFailed);
+        return std::string(txt::kMailFailed);
     }
     return {};
 }

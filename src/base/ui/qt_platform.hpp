@@ -34,8 +34,5 @@ public:
     bool dial(std::string_view digits) override;
 };
 
-inline constexpr std::string_view kMailUnavailable = "Unable to load mail system support.";
-inline constexpr std::string_view kMailFailed = "Send Mail failed to send message.";
-inline constexpr std::string_view kTelephoneUnavailable = "Telephone service not available";
 
 } // namespace kelvo

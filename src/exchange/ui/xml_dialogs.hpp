@@ -85,16 +85,16 @@ private:
     QPushButton* ok_ = nullptr;
 };
 
-// "Export to XML": the chooser, then the file and its "Luotu" message.
+// "Vie XML-tiedostoon": the chooser, then the file and its "Luotu" message.
 void runXmlExport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter);
-// "Import from XML": the backup question (on Yes, backup: the backup subsystem lies above this
+// "Tuo XML-tiedostosta": the backup question (on Yes, backup: the backup subsystem lies above this
 // one, so the main window hands it in; true when a backup was made), the file, the person
 // chooser and the import. Returns the text for the status line (empty when nothing was imported).
 QString runXmlImport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const std::function<bool()>& backup);
 // The import with a given file, after the backup question (the Qt tests call it directly).
 QString importXmlFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const QString& path);
 
-// Adds "&Export to XML..." to the "V&ie" submenu and "&Import from XML..." to a "T&uo" submenu of
+// Adds "Vie &XML-tiedostoon..." to the "V&ie" submenu and "Tuo &XML-tiedostosta..." to a "T&uo" submenu of
 // "&Tiedosto". The import is unavailable while a previous month is viewed. done runs after an
 // import with the text for the status line.
 void addXmlMenus(QMainWindow* frame, CKelvoDoc& doc, CPrompter& prompter, std::function<bool()> backup,

@@ -1,4 +1,5 @@
 #include "people/ui/group_windows.hpp"
+#include "base/ui/help_topics.hpp"
 
 #include "base/format.hpp"
 #include "store/group_rules.hpp"
@@ -501,6 +502,15 @@ std::optional<CReportGroupChooserModel::CChoice> chooseReportGroup(QWidget* pare
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.choice();
+}
+
+int chooseCollectionGroup(QWidget* parent, const CKelvoDoc& doc, int preselect)
+{
+    CReportGroupChooserDialog dlg(CReportGroupChooserModel(doc, preselect, false), parent);
+    setHelpPage(&dlg, "keraystiedostot.html#ryhmalle");
+    if (dlg.exec() != QDialog::Accepted || !dlg.choice())
+        return 0;
+    return dlg.choice()->group;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -147,6 +147,9 @@ private:
 // The reports' group question: nothing when cancelled.
 std::optional<CReportGroupChooserModel::CChoice> chooseReportGroup(QWidget* parent, const CKelvoDoc& doc,
                                                                    int preselect, bool printing);
+// The group a collection file is made for (the same chooser, with the collection files' help
+// page): the group's number, or 0 when cancelled.
+int chooseCollectionGroup(QWidget* parent, const CKelvoDoc& doc, int preselect);
 
 // "Uusi julistajaryhmä" (command "&Muut julistajaryhmät").
 class COtherGroupDialog : public QDialog {

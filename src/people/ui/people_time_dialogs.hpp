@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs of people over time: inactive / deleted, moved away, the reduced inactive editor,
-// the pioneer lists and hour requirement, "Privileges of service", the household, the emergency
+// the pioneer lists and hour requirement, "Palvelusetuoikeudet", the household, the emergency
 // contact, "Laajennettu" and the Bible students. They bind widgets to the models beside the rules.
 #include "people/appointments_rules.hpp"
 #include "people/bible_students.hpp"
@@ -170,7 +170,7 @@ private:
     std::array<QLabel*, 3> lines_{};
 };
 
-// "Privileges of service".
+// "Palvelusetuoikeudet".
 class CAppointmentsDialog : public QDialog {
     Q_OBJECT
 public:

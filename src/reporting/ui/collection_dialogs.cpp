@@ -40,7 +40,7 @@ QString withAccel(const std::string& text, const std::string& part)
     return qtText(text.substr(0, at)) + QLatin1Char('&') + qtText(text.substr(at));
 }
 
-// A mapping step: two captioned lists with "->" and "Poistaa" between them, and below them the
+// A mapping step: two captioned lists with "->" and "Poista" between them, and below them the
 // step's check box, "Jatka" (the default) and "Peruuta" (rejects). Makes the buttons, and the
 // check box with makeOption, in the tab order of the screen.
 struct CMappingButtons {
@@ -55,7 +55,7 @@ CMappingButtons layoutMappingStep(QDialog* dialog, QWidget* leftCaption, QListWi
     CMappingButtons b;
     b.map = new QPushButton(QStringLiteral("&->"), dialog);
     b.map->setToolTip(mapTip);
-    b.remove = new QPushButton(withAccel(std::string(txt::kRemoveMapping), "oistaa"), dialog);
+    b.remove = new QPushButton(withAccel(std::string(txt::kRemoveMapping), "oista"), dialog);
     QCheckBox* option = makeOption();
     b.proceed = new QPushButton(withAccel(std::string(txt::kContinue), "Jatka"), dialog);
     auto* cancel = new QPushButton(qtText(std::string(txt::kCancelAccel)), dialog);
@@ -118,7 +118,7 @@ CCollectionDialogUi::CCollectionDialogUi(CCollectionDialog& model, GroupPicker p
     publishers_ = new QLabel(this);
     missing_ = new QLabel(this);
     empty_ = new QCheckBox(this);
-    assistant_ = new QCheckBox(withAccel(model_.assistantText(), "sihteerille"), this);
+    assistant_ = new QCheckBox(withAccel(model_.assistantText(), "apulaiselle"), this);
     email_ = new QLineEdit(qtText(model_.emailField()), this);
     email_->setMaxLength(50);
     auto* emailLabel = new QLabel(withAccel(std::string(txt::kSecretaryEmail), "osoite"), this);
@@ -427,7 +427,7 @@ CUnmatchedNamesDialog::CUnmatchedNamesDialog(CCsvNames& model, CPrompter& prompt
     publishersLabel->setBuddy(publishers_);
     const CMappingButtons b = layoutMappingStep(
         this, count_, names_, publishersLabel, publishers_, QStringLiteral("Yhdistä valittu nimi valittuun julistajaan"),
-        [this] { return skip_ = new QCheckBox(withAccel(std::string(txt::kSkipUnmatched), "Sivuuttaa"), this); });
+        [this] { return skip_ = new QCheckBox(withAccel(std::string(txt::kSkipUnmatched), "tunnistamattomat"), this); });
     map_ = b.map;
     remove_ = b.remove;
     continue_ = b.proceed;
@@ -578,8 +578,8 @@ bool importCsvFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const Q
         return false;
     const std::optional<CCsvTable> table =
         parseCsv(decodeCsvBytes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-    if (!table || !csvShapeValid(*table)) {
-        prompter.message(txt::kCsvInvalid, CPrompter::Icon::Warning);
+    if (const std::string refusal = csvShapeRefusal(table); !refusal.empty()) {
+        prompter.message(refusal, CPrompter::Icon::Warning);
         return false;
     }
 
@@ -590,6 +590,10 @@ bool importCsvFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const Q
             return false;
     }
     writeInDataFolder(doc, prompter, kColumnMapFile, mapping.encode());
+    if (const std::string notNumber = csvNumberProblem(*table, mapping.columnMap()); !notNumber.empty()) {
+        prompter.message(notNumber, CPrompter::Icon::Warning);
+        return false;
+    }
 
     CCsvNames names(doc, csvLines(doc, *table, mapping.columnMap()), readInDataFolder(doc, kNameMapFile));
     if (names.openCount() > 0) {

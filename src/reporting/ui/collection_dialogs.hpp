@@ -1,5 +1,5 @@
 #pragma once
-// Collection files and the CSV import of reports: the collection dialog, "Tuo valittu data", the
+// Collection files and the CSV import of reports: the collection dialog, "Tuo valitut raportit", the
 // column-mapping dialog and the unmatched-names dialog (thin bindings of the rules' models), and
 // the hub's three file commands that lead through them.
 #include "base/platform.hpp"
@@ -63,7 +63,7 @@ private:
     QPushButton* done_;
 };
 
-// "Tuo valittu data".
+// "Tuo valitut raportit".
 class CImportDialog : public QDialog {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "reports/page_engine.hpp"
 #include "reports/qt/card_printing.hpp"
 #include "reports/qt/page_painter.hpp"
+#include "reports/cards_strings.hpp"
 #include "reports/reports_strings.hpp"
 #include "reports/ui/output_progress.hpp"
 #include "reports/ui/report_settings_dialogs.hpp"
@@ -301,7 +302,7 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
     connect(printChosen, &QPushButton::clicked, this, [this] {
         CPublisherChooserDialog chooser(doc_, QStringLiteral("Valitse tulostettavat kortit"), this);
         if (chooser.exec() == QDialog::Accepted && !chooser.chosen().empty())
-            printCards(chooser.chosen(), true, QStringLiteral("Pub Records"));
+            printCards(chooser.chosen(), true, QString::fromUtf8(txt::kCardsJobName.data(), static_cast<qsizetype>(txt::kCardsJobName.size())));
     });
     connect(active, &QPushButton::clicked, this, [this] { saveCardsPdf(doc_.listIndexes(kListActive)); });
     connect(irregular, &QPushButton::clicked, this, [this] {
@@ -490,7 +491,7 @@ bool saveRecordCardsPdf(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompt
     COutputProgress progress(parent, txt::kPdfTitle, txt::kWritingPdfPages);
     std::string error;
     const OutputResult result =
-        writeCardsPdf(file.toStdString(), doc, records, options, "Pub Records", error, progress.callback());
+        writeCardsPdf(file.toStdString(), doc, records, options, std::string(txt::kCardsJobName), error, progress.callback());
     if (result == OutputResult::Stopped)
         return false;
     if (result == OutputResult::Failed) {
