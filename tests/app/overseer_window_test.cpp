@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
