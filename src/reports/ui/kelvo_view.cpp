@@ -4,6 +4,7 @@
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/ui/file_dialogs.hpp"
+#include "base/ui/file_places.hpp"
 #include "people/group_dialogs.hpp"
 #include "people/ui/group_windows.hpp"
 #include "reports/qt/page_painter.hpp"
@@ -380,6 +381,7 @@ bool CKelvoView::savePdf(const QString& given)
             return false;
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             path += QStringLiteral(".pdf");
+        rememberFolder(FileKind::Pdf, path);
     }
     CViewState pdf = state_;
     pdf.setPaperA4(pdfPaperIsA4());
@@ -399,8 +401,8 @@ bool CKelvoView::savePdf(const QString& given)
 
 QString CKelvoView::proposedPdfPath() const
 {
-    const QString dir = doc_ ? QString::fromStdString(doc_->folder().root().string()) : QDir::homePath();
-    return QDir(dir).filePath(fileNameFor(q(documentTitle(state_))) + QStringLiteral(".pdf"));
+    // PDFs leave the program: the documents folder, or where the last one went.
+    return proposedPath(FileKind::Pdf, fileNameFor(q(documentTitle(state_))) + QStringLiteral(".pdf"));
 }
 
 void CKelvoView::printSetup()

@@ -3,6 +3,7 @@
 #include "reports/ui/printer_setup.hpp"
 
 #include "base/codec.hpp"
+#include "base/ui/file_places.hpp"
 #include "base/format.hpp"
 #include "base/platform.hpp"
 #include "people/ui/publisher_dialogs.hpp"
@@ -470,14 +471,14 @@ bool CRecordCardDialog::saveCardsPdf(const std::vector<int>& records, const QStr
 {
     QString file = given;
     if (file.isEmpty()) {
-        const QString dir = QString::fromStdString(doc_.folder().root().string());
         file = chooseFileToSave(this, QStringLiteral("Tallenna PDF-tiedostona"),
-                                QDir(dir).filePath(QStringLiteral("julistajakortit.pdf")),
+                                proposedPath(FileKind::Pdf, QStringLiteral("julistajakortit.pdf")),
                                 QStringLiteral("PDF-tiedostot (*.pdf)"));
         if (file.isEmpty())
             return false;
         if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             file += QStringLiteral(".pdf");
+        rememberFolder(FileKind::Pdf, file);
     }
     return saveRecordCardsPdf(this, doc_, prompter_, records, options_, file);
 }
