@@ -1,7 +1,8 @@
-// Backup and restore of the large demo data set with twelve month archives, against `cp -r` of
-// the same folder followed by `sync -f` (a backup and a restore make every file durable). On the
-// 2-core machine: backup 1.0x, restore 1.9x of it (a restore also checks both sets'
-// fingerprints, journals its renames durably a run at a time and opens the restored set).
+// Backup, restore and undo of the large demo data set with twelve month archives, against `cp -r`
+// of the same folder followed by `sync -f` (a backup and a restore make every file durable), each
+// quiet (/0) and while another process writes a large file on the same file system (/1). A
+// restore also checks both sets' fingerprints, journals its renames durably a run at a time and
+// opens the restored set.
 // XML export of the active publishers and the reading of that file, against `xmllint --noout` of
 // it; the import of a full list (299 persons, the most a file may hold) into an empty data set.
 #include "bench_data.hpp"
@@ -13,9 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace kelvo;
@@ -38,6 +42,43 @@ CDateTime backupTime(int n)
     return t;
 }
 
+// Another process writing a large file on the same file system for as long as this lives: the
+// flushes of the measured operation then wait behind its dirty pages.
+class CWriteLoad {
+public:
+    explicit CWriteLoad(bool on)
+    {
+        if (!on)
+            return;
+        const std::string file = (data().root() / "write-load.bin").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl("/bin/sh", "sh", "-c",
+                    ("while :; do dd if=/dev/zero of='" + file + "' bs=1M count=512 2>/dev/null; done").c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(200 * 1000); // let it fill the page cache first
+    }
+    ~CWriteLoad()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        std::system("pkill -KILL -f 'of=.*write-load.bin' 2>/dev/null");
+        std::error_code ec;
+        fs::remove(data().root() / "write-load.bin", ec);
+    }
+    CWriteLoad(const CWriteLoad&) = delete;
+    CWriteLoad& operator=(const CWriteLoad&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+const char* loadLabel(const benchmark::State& state) { return state.range(0) ? "under write load" : "quiet"; }
+
 void BM_Backup(benchmark::State& state)
 {
     if (!data().doc()) {
@@ -47,7 +88,9 @@ void BM_Backup(benchmark::State& state)
     const fs::path destination = data().root() / "backups";
     std::error_code made;
     fs::create_directories(destination, made);
-    int n = 0;
+    int n = static_cast<int>(state.range(0)) * 500;
+    const CWriteLoad load(state.range(0) != 0);
+    state.SetLabel(loadLabel(state));
     for (auto _ : state) {
         const CBackupResult r = makeBackup(*data().doc(), destination, backupTime(n++));
         if (!r.ok) {
@@ -60,7 +103,7 @@ void BM_Backup(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFolderWithCp(benchmark::State& state)
 {
@@ -71,6 +114,8 @@ void BM_CopyFolderWithCp(benchmark::State& state)
     const fs::path target = data().root() / "cp-copy";
     const std::string command =
         "cp -r '" + data().data().string() + "' '" + target.string() + "' && sync -f '" + target.string() + "'";
+    const CWriteLoad load(state.range(0) != 0);
+    state.SetLabel(loadLabel(state));
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("cp -r or sync failed");
@@ -82,7 +127,7 @@ void BM_CopyFolderWithCp(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CopyFolderWithCp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFolderWithCp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Restore(benchmark::State& state)
 {
@@ -100,6 +145,8 @@ void BM_Restore(benchmark::State& state)
         state.SkipWithError(backup.message.c_str());
         return;
     }
+    const CWriteLoad load(state.range(0) != 0);
+    state.SetLabel(loadLabel(state));
     for (auto _ : state) {
         const CRestoreResult r = restoreDataSet(*data().doc(), backup.folder, data().prompter());
         if (!r.ok()) {
@@ -108,7 +155,37 @@ void BM_Restore(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The undo of a restore moves files only; undoing the undo brings the other set back, so every
+// iteration is one undo.
+void BM_Undo(benchmark::State& state)
+{
+    if (!data().doc()) {
+        state.SkipWithError(data().error().c_str());
+        return;
+    }
+    const fs::path data0 = data().data();
+    if (!undoAvailable(data0)) {
+        std::error_code made;
+        fs::create_directories(data().root() / "undo-source", made);
+        const CBackupResult b = makeBackup(*data().doc(), data().root() / "undo-source", backupTime(1100));
+        if (!b.ok || !restoreDataSet(*data().doc(), b.folder, data().prompter()).ok()) {
+            state.SkipWithError("no restore to undo");
+            return;
+        }
+    }
+    const CWriteLoad load(state.range(0) != 0);
+    state.SetLabel(loadLabel(state));
+    for (auto _ : state) {
+        const CRestoreResult r = restoreDataSet(*data().doc(), undoFolder(data0), data().prompter());
+        if (!r.ok()) {
+            state.SkipWithError(r.message.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Undo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::vector<int> activeIndexes(size_t most)
 {

@@ -10,12 +10,16 @@
 #include "store/month_archive.hpp"
 #include "store/settings.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -109,24 +113,51 @@ namespace {
 
 // Work folders of backups cut off long ago (a crash): a backup running right now is never older
 // than this, so another program's copy in the same place is left alone.
-void removeStaleWorkFolders(const fs::path& destination)
-{
-    std::error_code ec;
-    const auto now = fs::file_time_type::clock::now();
-    std::vector<fs::path> stale;
-    for (fs::directory_iterator it(destination, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
-        if (n.rfind(".Kv9_", 0) != 0 || n.size() < 16 || n.compare(n.size() - 10, 10, ".kelvo-new") != 0)
-            continue;
-        std::error_code e2;
-        if (pathKind(it->path()) == PathKind::Directory && now - fs::last_write_time(it->path(), e2) > std::chrono::minutes(10) && !e2)
-            stale.push_back(it->path());
+// A lock on the work folder for as long as the backup builds it: another backup or the dialog
+// removes only work folders that nobody holds.
+class CWorkFolderHold {
+public:
+    explicit CWorkFolderHold(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
     }
-    for (const auto& p : stale)
-        removeTree(p);
+    ~CWorkFolderHold()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    CWorkFolderHold(const CWorkFolderHold&) = delete;
+    CWorkFolderHold& operator=(const CWorkFolderHold&) = delete;
+
+private:
+    int fd_;
+};
+
+bool isBackupWorkFolderName(const std::string& n)
+{
+    return n.rfind(".Kv9_", 0) == 0 && n.size() >= 16 && n.compare(n.size() - 10, 10, ".kelvo-new") == 0;
 }
 
 } // namespace
+
+void removeUnfinishedBackups(const fs::path& destination)
+{
+    std::error_code ec;
+    std::vector<fs::path> unfinished;
+    for (fs::directory_iterator it(destination, ec), end; !ec && it != end; it.increment(ec))
+        if (isBackupWorkFolderName(it->path().filename().string()) && pathKind(it->path()) == PathKind::Directory)
+            unfinished.push_back(it->path());
+    for (const auto& p : unfinished) {
+        const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeTree(p);
+        ::close(fd);
+    }
+}
 
 CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDateTime& now,
                          const CProgress& progress)
@@ -139,7 +170,10 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     // A read-only data set (a damaged or unreadable file) cannot be saved, and that is when a
     // copy matters most: it is copied as it is on disk.
     res.asOnDisk = doc.readOnly();
-    if (!res.asOnDisk && !doc.saveAll()) {
+    // Saved first when there is anything to save; a data set on disk as the program has it is
+    // copied as it is.
+    const bool onDisk = pathKind(findInFolder(doc.folder().root(), kBackupFiles[0])) == PathKind::Regular;
+    if (!res.asOnDisk && (doc.modified() || !onDisk) && !doc.saveAll()) {
         res.message = std::string(txt::kBackupSaveFailed);
         return res;
     }
@@ -150,7 +184,7 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
         res.message = std::string(txt::kBackupRetry);
         return res;
     }
-    removeStaleWorkFolders(destination);
+    removeUnfinishedBackups(destination);
     const fs::path work = destination / ("." + name + ".kelvo-new");
     int e = 0;
     std::error_code ec;
@@ -163,6 +197,7 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
         removeTree(work);
         return res;
     }
+    const CWorkFolderHold hold(work);
 
     const fs::path data = doc.folder().root();
     std::vector<CManifestEntry> manifest;
@@ -197,8 +232,14 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     const auto months = snapshotMonths(doc);
     const auto& available = doc.availableArchives();
     for (size_t i = 0; ok && i < months.size(); ++i) {
-        if (!available[i])
+        if (!available[i]) {
+            const fs::path month = archiveFolder(data, months[i]);
+            const fs::path rollPath = findInFolder(data, kArchiveRoot);
+            const fs::path& link = pathKind(rollPath) == PathKind::Link ? rollPath : month;
+            if (pathKind(link) == PathKind::Link && std::find(res.skippedLinks.begin(), res.skippedLinks.end(), link.string()) == res.skippedLinks.end())
+                res.skippedLinks.push_back(link.string());
             continue;
+        }
         const std::string sub = archiveSubfolder(months[i]);
         const fs::path to = work / sub;
         if (!makePrivateFolders(to, &e)) {
@@ -207,7 +248,6 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
             ok = false;
             break;
         }
-        // writeManifest below makes the copies durable, these with the rest.
         ok = copyInto(archiveFolder(data, months[i]), to, sub + "/");
         if (!ok && res.message.empty())
             res.message = formatText(txt::kBackupCopyFailed, {sub, fileErrorText(e, to)});
@@ -215,6 +255,11 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     std::string why;
     if (ok && !writeManifest(work, manifest, &why)) {
         res.message = formatText(txt::kBackupCopyFailed, {kManifestFile, why});
+        ok = false;
+    }
+    fs::path unsynced;
+    if (ok && !syncTree(work, &e, &unsynced)) {
+        res.message = formatText(txt::kBackupCopyFailed, {unsynced.lexically_relative(work).generic_string(), fileErrorText(e, unsynced)});
         ok = false;
     }
     // The whole copy appears under its name at once, or not at all.
@@ -235,6 +280,8 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
         return res;
     }
 
+    for (const auto& link : res.skippedLinks)
+        res.message += (res.message.empty() ? "" : "\n") + formatText(txt::kBackupSkippedLink, {link});
     std::string label = backupHistoryLabel(now);
     if (res.asOnDisk)
         label += kAsOnDiskMark;

@@ -68,7 +68,12 @@ struct CBackupResult {
     std::string message;               // UTF-8: what went wrong (empty on success)
     bool historyRecorded = false;
     bool asOnDisk = false;             // a read-only data set, copied without saving it first
+    std::vector<std::string> skippedLinks; // archive months behind a link, not copied
 };
+
+// Removes the work folders (".Kv9_….kelvo-new") that killed backups left in destination; one
+// that a running backup is building (it holds a lock on it) stays.
+void removeUnfinishedBackups(const std::filesystem::path& destination);
 
 // The backup of the dialog's OK: saves the data set (a read-only one is copied as it is on disk),
 // builds the copy of the twelve files and the available snapshot months with its manifest in a

@@ -44,6 +44,9 @@ inline constexpr std::string_view kBackupNotRegular =
 inline constexpr std::string_view kBackupAsOnDisk =
     "Tiedot ovat vain luettavissa, joten niitä ei tallennettu ensin: varmuuskopio %1 on tiedoista sellaisina kuin "
     "ne ovat levyllä. Varmuuskopiohistoriassa se on merkitty \"(vain luku)\".";
+inline constexpr std::string_view kBackupSkippedLink =
+    "Kuukausiarkistoa %1 ei kopioitu: se on symbolinen linkki tietokansion ulkopuolelle, eikä Kelvo kopioi "
+    "linkkien takaa.";
 inline constexpr std::string_view kBackupHistoryFailed =
     "Varmuuskopio tehtiin kansioon %1, mutta sitä ei voitu merkitä varmuuskopiohistoriaan:\n%2";
 inline constexpr std::string_view kSourceUnreadable =
@@ -79,6 +82,15 @@ inline constexpr std::string_view kRestoreUnfinished =
 inline constexpr std::string_view kRestoreSaveQuestion =
     "Tallennetaanko muutokset ennen palautusta?\n\nKyllä: muutokset tallennetaan ja ne voi palauttaa "
     "kumoamalla palautuksen. Ei: muutokset hylätään.";
+inline constexpr std::string_view kRestoreLacksQuestion =
+    "Varmuuskopiossa %1 ei ole tiedostoluetteloa, ja siitä puuttuu nykyisistä tiedoista:\n%2\n\n"
+    "Jos palautat sen, nämä tiedot poistuvat tietokansiosta (ne siirtyvät kumoamiskansioon, ja \"Kumoa viimeisin "
+    "palautus\" tuo ne takaisin). Palautetaanko silti?";
+inline constexpr std::string_view kRestoreLacksRefused =
+    "Varmuuskopiota %1 ei palautettu: siinä ei ole tiedostoluetteloa, ja siitä puuttuu nykyisistä tiedoista:\n%2\n\n"
+    "Tietokansio on ennallaan.";
+inline constexpr std::string_view kRestoreBlocked =
+    "Palautusta ei tehty: %1.\nTietokansio on ennallaan; mitään ei palautettu.";
 inline constexpr std::string_view kRestoreDone = "Tiedot palautettiin kansiosta %1.";
 inline constexpr std::string_view kBytes = "%1 tavua";
 inline constexpr std::string_view kArchiveLabel = "%1 (kuukausiarkisto)";

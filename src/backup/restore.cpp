@@ -5,6 +5,7 @@
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/strings.hpp"
+#include "store/commit_record.hpp"
 #include "store/contacts.hpp"
 #include "store/data_files.hpp"
 #include "store/extension.hpp"
@@ -18,10 +19,12 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
 #include <utility>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -183,6 +186,73 @@ std::string fileTimeText(const fs::path& file)
 
 std::string relativeTo(const fs::path& p, const fs::path& base) { return p.lexically_relative(base).generic_string(); }
 
+// The undo manifest's line for a regular file moved into the undo set: fingerprinted when it can
+// be read, else listed unread. Links and folders in a file's place are moved but not listed.
+std::optional<CManifestEntry> undoEntry(const fs::path& file, const std::string& rel)
+{
+    uint64_t size = 0;
+    if (pathKind(file, &size) != PathKind::Regular)
+        return std::nullopt;
+    const CCheckedRead r = readRegularFile(file, kDataFileMaxBytes);
+    if (r.status == CCheckedRead::Status::Ok)
+        return CManifestEntry{rel, r.fileSize, fingerprint(r.data)};
+    CManifestEntry e{rel, size, 0};
+    e.unread = true;
+    return e;
+}
+
+// Whether the process may rename path out of its folder (and, for a folder, change its "..").
+bool mayMove(const fs::path& path, int* error)
+{
+    if (::access(path.parent_path().c_str(), W_OK | X_OK) != 0) {
+        *error = errno;
+        return false;
+    }
+    if (pathKind(path) == PathKind::Directory && ::access(path.c_str(), W_OK) != 0) {
+        *error = errno;
+        return false;
+    }
+    return true;
+}
+
+// What would stop the renames after the commit point, found before it: a source that may not be
+// moved, or a destination folder that is a link or may not be written. "" when none.
+std::string moveProblem(const fs::path& folder, const std::vector<CMove>& moves)
+{
+    int e = 0;
+    // A rename through a linked folder (Roll or a month as a link) would move what lies outside.
+    auto linkOnTheWay = [&](const std::string& rel) -> std::string {
+        fs::path p = folder;
+        const fs::path r(rel);
+        for (auto it = r.begin(); it != r.end() && std::next(it) != r.end(); ++it) {
+            p /= *it;
+            if (pathKind(p) == PathKind::Link)
+                return fileErrorText(ELOOP, p);
+        }
+        return {};
+    };
+    for (const CMove& m : moves) {
+        for (const std::string* rel : {&m.from, &m.to})
+            if (std::string why = linkOnTheWay(*rel); !why.empty())
+                return why;
+        const fs::path from = folder / m.from;
+        if (pathKind(from) != PathKind::Missing && !mayMove(from, &e))
+            return fileErrorText(e, from);
+        // The nearest folder that exists on the destination's way must be a real, writable one.
+        fs::path p = (folder / m.to).parent_path();
+        while (pathKind(p) == PathKind::Missing && p != folder)
+            p = p.parent_path();
+        const PathKind k = pathKind(p);
+        if (k == PathKind::Link)
+            return fileErrorText(ELOOP, p);
+        if (k != PathKind::Directory)
+            return fileErrorText(ENOTDIR, p);
+        if (::access(p.c_str(), W_OK | X_OK) != 0)
+            return fileErrorText(errno, p);
+    }
+    return {};
+}
+
 } // namespace
 
 fs::path undoFolder(const fs::path& dataFolder) { return findInFolder(dataFolder, kUndoFolder); }
@@ -272,7 +342,8 @@ CRestoreSource examineRestoreSource(const fs::path& source, const std::array<int
     return out;
 }
 
-CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter& prompter, const CProgress& progress)
+CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter& prompter, const CProgress& progress,
+                              const CRestoreOptions& options)
 {
     CRestoreResult res;
     res.source = source;
@@ -304,6 +375,33 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
     if (password != " " && !prompter.askPassword(txt::kAskPassword, cp1252ToUtf8(password))) {
         res.outcome = CRestoreResult::Outcome::Cancelled;
         return res;
+    }
+
+    // A backup without a manifest cannot say what it should hold: what the data set has and it
+    // lacks would vanish from the data folder, so the user decides.
+    if (!src.hasManifest) {
+        for (const char* name : kBackupFiles)
+            if (pathKind(findInFolder(data, name)) != PathKind::Missing
+                && std::none_of(src.files.begin(), src.files.end(), [&](const auto& f) { return f.rel == name; }))
+                res.lacking.push_back(name);
+        if (src.hasRoll)
+            for (int m : months)
+                if (pathKind(archiveFolder(data, m)) != PathKind::Missing
+                    && std::find(src.months.begin(), src.months.end(), m) == src.months.end())
+                    res.lacking.push_back(archiveSubfolder(m));
+        if (!res.lacking.empty() && !options.allowMissing) {
+            std::string list;
+            for (const auto& l : res.lacking)
+                list += "  " + l + "\n";
+            list.pop_back();
+            const auto a = prompter.ask(formatText(txt::kRestoreLacksQuestion, {source.string(), list}),
+                                        CPrompter::Buttons::YesNo, CPrompter::Answer::No, CPrompter::Icon::Warning);
+            if (a != CPrompter::Answer::Yes) {
+                auto r = fail(formatText(txt::kRestoreLacksRefused, {source.string(), list}));
+                r.lacking = res.lacking;
+                return r;
+            }
+        }
     }
 
     // Unsaved changes would be lost without a trace: kept, they go into the undo folder.
@@ -341,10 +439,10 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
         if (kind == PathKind::Missing)
             continue;
         moves.push_back({current.filename().string(), workName + "/undo/" + name});
-        // A file that cannot be read goes out of the way all the same; an undo cannot bring it back.
-        const CCheckedRead r = kind == PathKind::Regular ? readRegularFile(current, kDataFileMaxBytes) : CCheckedRead{};
-        if (r.status == CCheckedRead::Status::Ok)
-            undoManifest.push_back({name, r.fileSize, fingerprint(r.data)});
+        // A rename needs no read right: a file that cannot be read goes into the undo set all the
+        // same, listed without a fingerprint, and an undo brings it back as it was.
+        if (auto entry = undoEntry(current, name))
+            undoManifest.push_back(*entry);
     }
     const auto& available = doc.availableArchives();
     for (size_t i = 0; i < months.size(); ++i) {
@@ -358,11 +456,9 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
             moves.push_back({relativeTo(current, data), workName + (available[i] ? "/undo/" + rel : "/trash/" + rel)});
             if (!available[i])
                 continue;
-            for (const char* name : kBackupFiles) {
-                const CCheckedRead r = readRegularFile(findInFolder(current, name), kDataFileMaxBytes);
-                if (r.status == CCheckedRead::Status::Ok)
-                    undoManifest.push_back({rel + "/" + name, r.fileSize, fingerprint(r.data)});
-            }
+            for (const char* name : kBackupFiles)
+                if (auto entry = undoEntry(findInFolder(current, name), rel + "/" + name))
+                    undoManifest.push_back(*entry);
         } else if (available[i]) {
             // They stay where they are; the undo set gets copies.
             if (!makeFolder(work / "undo" / rel))
@@ -383,19 +479,36 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
     // The new files: copied from the source and checked against its manifest, or, when undoing,
     // moved out of the undo folder after their fingerprints have been checked.
     std::map<int, std::vector<CManifestEntry>> monthManifests;
+    std::vector<CManifestEntry> newSet; // the record of the data files the commit puts in place
     for (const auto& f : src.files) {
         if (progress)
             progress(f.rel);
+        const size_t slash = f.rel.rfind('/');
+        if (f.expected && f.expected->unread) {
+            // Only an undo set lists such a file: it goes back by a rename, unread as it came.
+            if (!res.undoing)
+                return failBeforeCommit(f.rel, fileErrorText(EACCES, f.path));
+            if (slash == std::string::npos) {
+                moves.push_back({relativeTo(f.path, data), f.rel});
+                newSet.push_back(*f.expected);
+                newSet.back().path = f.rel;
+            } else {
+                monthManifests[std::stoi(f.rel.substr(f.rel.find('_') + 1))].push_back(*f.expected);
+            }
+            res.restored.push_back(f.rel);
+            continue;
+        }
         const CCheckedRead r = readRegularFile(f.path, kDataFileMaxBytes);
         if (r.status != CCheckedRead::Status::Ok)
             return failBeforeCommit(f.rel, fileErrorText(r.error, f.path));
         const uint64_t print = fingerprint(r.data);
         if (f.expected && (r.fileSize != f.expected->size || !matchesEntry(*f.expected, r.data)))
             return failBeforeCommit(f.rel, std::string(txt::kSourceCopyDiffers));
-        const size_t slash = f.rel.rfind('/');
         if (slash != std::string::npos) {
             const int m = std::stoi(f.rel.substr(f.rel.find('_') + 1));
             monthManifests[m].push_back({f.rel.substr(slash + 1), r.fileSize, print});
+        } else {
+            newSet.push_back({f.rel, r.fileSize, print});
         }
         if (res.undoing) {
             if (slash == std::string::npos)
@@ -419,14 +532,29 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
         moves.push_back({relativeTo(from, data), rollName + "/" + archiveFolderName(m)});
     }
     // The undo set takes the undo folder's place; the one there before goes.
+    // The record of the restored files moves in with them.
+    const std::string record = recordOf(newSet);
+    if (!writeFileUnsynced(work / "record", record.data(), record.size(), &e))
+        return failBeforeCommit(kRecordFile, fileErrorText(e, work / "record"));
+    if (pathKind(data / kRecordFile) != PathKind::Missing)
+        moves.push_back({kRecordFile, workName + "/old-record"});
+    moves.push_back({workName + "/record", kRecordFile});
+    // Whatever stands in its place (a link included) goes with the work folder; nothing is
+    // written through it.
     const fs::path oldUndo = undoFolder(data);
-    if (pathKind(oldUndo) == PathKind::Directory)
+    if (pathKind(oldUndo) != PathKind::Missing)
         moves.push_back({oldUndo.filename().string(), workName + "/old-undo"});
     moves.push_back({workName + "/undo", kUndoFolder});
+    const std::string blocked = moveProblem(data, moves);
+    if (!blocked.empty()) {
+        removeTree(work);
+        return fail(formatText(txt::kRestoreBlocked, {blocked}));
+    }
 
     // Every copy and folder of the work folder is on disk before the first rename.
-    if (!syncFileSystem(data, &e))
-        return failBeforeCommit(data.string(), fileErrorText(e, data));
+    fs::path unsynced;
+    if (!syncTree(work, &e, &unsynced))
+        return failBeforeCommit(relativeTo(unsynced, data), fileErrorText(e, unsynced));
 
     // 2. The commit: the renames, journaled.
     CCommitError err;
@@ -435,9 +563,14 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
         if (!committed)
             return failBeforeCommit(relativeTo(err.path, data), fileErrorReason(err.error));
         res.changed = true;
-        if (!recoverMoves(data).ok) {
+        const CMoveRecovery again = recoverMoves(data);
+        if (!again.ok) {
             doc.setReadOnly(formatText(txt::kRestoreUnfinished, {fileErrorText(err.error, err.path)}));
             return fail(formatText(txt::kRestoreUnfinished, {fileErrorText(err.error, err.path)}));
+        }
+        if (again.rolledBack) {
+            res.changed = false;
+            return fail(formatText(txt::kRestoreBlocked, {fileErrorText(again.stoppedBy.error, again.stoppedBy.path)}));
         }
     }
     res.changed = true;

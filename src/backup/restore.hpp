@@ -62,6 +62,8 @@ struct CRestoreResult {
     std::vector<std::string> restored; // relative paths put into the data folder
     std::string failedFile;            // relative path of the file that failed, if any
     std::string message;               // UTF-8; empty when restored or cancelled without a word
+    // A source without a manifest lacks these files or archive months that the data set has.
+    std::vector<std::string> lacking;
     bool ok() const { return outcome == Outcome::Restored; }
 };
 
@@ -69,7 +71,12 @@ struct CRestoreResult {
 // protected source, the save question for unsaved changes, the commit and the reload of the
 // document. A failure before the commit point leaves the data folder as it was and says so; after
 // it the restore is finished (now, or by the next opening) and the message says that instead.
+// A source without a manifest that lacks files the data set has is restored only when the user
+// says so (default No), or without the question when allowMissing.
+struct CRestoreOptions {
+    bool allowMissing = false;
+};
 CRestoreResult restoreDataSet(CKelvoDoc& doc, const std::filesystem::path& source, CPrompter& prompter,
-                              const CProgress& progress = {});
+                              const CProgress& progress = {}, const CRestoreOptions& options = {});
 
 } // namespace kelvo

@@ -1,13 +1,16 @@
 #include "base/file_io.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -215,6 +218,7 @@ std::string fileErrorReason(int error)
     case EINVAL: return "ei tavallinen tiedosto";
     case ENOTEMPTY: return "hakemisto ei ole tyhjä";
     case ELOOP: return "symbolinen linkki tiedoston paikalla";
+    case EMLINK: return "tiedostolla on toinenkin nimi (kova linkki)";
     default: return std::string("järjestelmävirhe ") + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
 }
@@ -359,23 +363,104 @@ bool syncFolder(const fs::path& folder, int* error)
     return true;
 }
 
-bool syncFileSystem(const fs::path& path, int* error)
+namespace {
+
+// Runs flush(path) for every path, a few at a time; the counted steps are taken first, on the
+// caller's thread, so that a test's injected fault falls at a fixed place.
+bool flushAll(const std::vector<fs::path>& paths, bool folders, int* error, fs::path* failed)
 {
-    if (!fileops::step(Kind::Sync))
-        return fail(error);
-    if (!fileops::durable())
+    for (const auto& p : paths)
+        if (!fileops::step(Kind::Sync)) {
+            if (failed)
+                *failed = p;
+            return fail(error);
+        }
+    if (!fileops::durable() || paths.empty())
         return true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(error);
-    const int rc = ::syncfs(fd);
-    const int e = errno;
-    ::close(fd);
-    if (rc != 0) {
-        errno = e;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> bad{false};
+    int badError = 0;
+    fs::path badPath;
+    std::mutex m;
+    auto work = [&]() {
+        for (size_t i; (i = next.fetch_add(1)) < paths.size() && !bad.load();) {
+            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folders ? O_DIRECTORY : 0));
+            int rc = fd < 0 ? -1 : (folders ? ::fsync(fd) : ::fdatasync(fd));
+            int e = rc != 0 ? errno : 0;
+            if (fd >= 0)
+                ::close(fd);
+            // Some file systems cannot sync a folder; that is no failure of ours.
+            if (rc != 0 && folders && fd >= 0 && (e == EINVAL || e == EROFS))
+                rc = 0;
+            if (rc != 0) {
+                std::lock_guard<std::mutex> lock(m);
+                if (!bad.exchange(true)) {
+                    badError = e;
+                    badPath = paths[i];
+                }
+            }
+        }
+    };
+    const size_t n = std::min<size_t>(4, paths.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < n; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    if (bad) {
+        if (failed)
+            *failed = badPath;
+        errno = badError;
         return fail(error);
     }
     return true;
+}
+
+} // namespace
+
+void CDurableSet::addFile(const fs::path& file) { files_.push_back(file); }
+
+void CDurableSet::addFolder(const fs::path& folder)
+{
+    const fs::path f = folder.empty() ? fs::path(".") : folder;
+    if (std::find(folders_.begin(), folders_.end(), f) == folders_.end())
+        folders_.push_back(f);
+}
+
+bool CDurableSet::finish(int* error, fs::path* failed)
+{
+    // Data first: a folder's names must never be durable before the bytes they name.
+    const bool ok = flushAll(files_, false, error, failed) && flushAll(folders_, true, error, failed);
+    files_.clear();
+    folders_.clear();
+    return ok;
+}
+
+bool syncTree(const fs::path& root, int* error, fs::path* failed)
+{
+    CDurableSet set;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec)
+            break;
+        if (fs::is_directory(st))
+            set.addFolder(it->path());
+        else if (fs::is_regular_file(st))
+            set.addFile(it->path());
+    }
+    if (ec) {
+        if (failed)
+            *failed = root;
+        if (error)
+            *error = ec.value();
+        return false;
+    }
+    set.addFolder(root);
+    set.addFolder(root.parent_path());
+    return set.finish(error, failed);
 }
 
 bool makePrivateFolders(const fs::path& folder, int* error)

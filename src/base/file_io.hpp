@@ -71,7 +71,8 @@ void setDurable(bool on);
 // Creates (or truncates) path with mode 0600, writes the bytes and makes them durable (fsync).
 // The caller renames it into place. error: errno of the failure.
 bool writeFileDurable(const std::filesystem::path& path, const void* data, size_t size, int* error = nullptr);
-// The same without its flush: for a set of new files that syncFileSystem makes durable together.
+// The same without its flush: for a set of new files that a CDurableSet (or syncTree) makes
+// durable together before anything refers to them.
 bool writeFileUnsynced(const std::filesystem::path& path, const void* data, size_t size, int* error = nullptr);
 bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to, int* error = nullptr);
 // A rename that never replaces: an existing `to` fails with EEXIST (a backup folder made in the
@@ -85,9 +86,25 @@ bool removePath(const std::filesystem::path& path, int* error = nullptr);
 bool removeTree(const std::filesystem::path& path, int* error = nullptr);
 // Makes the folder's entries (renames, creations, removals) durable.
 bool syncFolder(const std::filesystem::path& folder, int* error = nullptr);
-// Flushes everything written on the file system that holds path (files and folder entries), in
-// one step: a set of many new files costs one flush instead of one each.
-bool syncFileSystem(const std::filesystem::path& path, int* error = nullptr);
+
+// Files and folders made durable together: every file's data (fdatasync), then every folder's
+// names (fsync). Not syncfs: file systems mounted through FUSE (NTFS and exFAT sticks, sshfs,
+// cloud folders) never receive it. The flushes run a few at a time, so a set of many small files
+// costs about one journal commit of the file system instead of one each.
+class CDurableSet {
+public:
+    void addFile(const std::filesystem::path& file);
+    void addFolder(const std::filesystem::path& folder);
+    // False with the path that could not be made durable and errno.
+    bool finish(int* error = nullptr, std::filesystem::path* failed = nullptr);
+
+private:
+    std::vector<std::filesystem::path> files_;
+    std::vector<std::filesystem::path> folders_;
+};
+// Makes a folder built for a commit durable whole: every regular file below root, every folder
+// below it, root itself and root's parent (for root's own name).
+bool syncTree(const std::filesystem::path& root, int* error = nullptr, std::filesystem::path* failed = nullptr);
 // Creates the folder and every missing parent, each readable and writable by its owner only
 // (0700): the folders hold personal data. An existing folder is left as it is.
 bool makePrivateFolders(const std::filesystem::path& folder, int* error = nullptr);

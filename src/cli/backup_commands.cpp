@@ -101,6 +101,7 @@ struct CRestoreArgs {
     std::string passphraseFile;
     bool latest = false;
     bool undo = false;
+    bool allowMissing = false;
     std::optional<std::string> sourcePassword;
 };
 
@@ -160,7 +161,9 @@ int runRestore(CCommandContext& ctx, const CRestoreArgs& o)
     }
 
     CRestorePrompter prompter(ctx.prompter, o.sourcePassword);
-    const CRestoreResult res = restoreDataSet(ctx.doc, source, prompter);
+    kelvo::CRestoreOptions options;
+    options.allowMissing = o.allowMissing;
+    const CRestoreResult res = restoreDataSet(ctx.doc, source, prompter, {}, options);
     if (res.outcome == CRestoreResult::Outcome::Cancelled)
         return fail(ctx, prompter.asked ? (o.sourcePassword ? "wrong --source-password for the backup"
                                                            : "the backup is protected by a password; give it with "
@@ -168,9 +171,13 @@ int runRestore(CCommandContext& ctx, const CRestoreArgs& o)
                                         : "the restore was cancelled",
                     before);
     if (!res.ok())
-        return fail(ctx, res.message, before);
+        return fail(ctx, res.lacking.empty() ? res.message
+                                             : res.message + "\n(--allow-missing restores it all the same)",
+                    before);
     Json j;
     j["source"] = res.source.string();
+    if (!res.lacking.empty())
+        j["lacking"] = res.lacking;
     j["restored"] = res.restored;
     j["undo"] = res.undoing;
     if (!res.message.empty())
@@ -332,6 +339,8 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
     restore->add_flag("--latest", ro->latest, "The newest valid entry of the backup history");
     restore->add_flag("--undo", ro->undo, "Undo the last restore");
     restore->add_option("--source-password", ro->sourcePassword, "Password of a protected backup");
+    restore->add_flag("--allow-missing", ro->allowMissing,
+                      "Restore a backup without a manifest even when it lacks files the data set has");
     out.push_back({restore, [ro](CCommandContext& ctx) { return runRestore(ctx, *ro); }});
 }
 

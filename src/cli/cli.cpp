@@ -97,6 +97,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     auto* info = app.add_subcommand("info", "Open the data set and describe it");
     auto* dump = app.add_subcommand("dump", "Open the data set and print every record and table");
     auto* resave = app.add_subcommand("resave", "Open the data set and save it as the save command does");
+    auto* acceptFiles = app.add_subcommand(
+        "accept-files", "Accept data files changed outside Kelvo as they are (the data set opens read-only until then)");
     auto* demo = app.add_subcommand("demo", "Write a fictional demo congregation into a new data folder");
     demo->add_option("DIR", opt.demoDir, "Folder to create")->required();
     demo->add_option("--persons", opt.persons, "Number of persons (1-1509)")->check(CLI::Range(1, kRecordCapacity - 1));
@@ -212,6 +214,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     CCliPrompter prompter(opt.password);
     CKelvoDoc doc(prompter, clock);
     doc.setInspectOnly(readOnlyCommand);
+    doc.setAcceptChangedFiles(acceptFiles->parsed());
     if (!openDoc(doc, prompter, opt, err))
         return 2;
 
@@ -220,6 +223,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         printJson(out, infoJson(doc, prompter.messages));
     } else if (dump->parsed()) {
         printJson(out, dumpJson(doc));
+    } else if (acceptFiles->parsed()) {
+        printJson(out, infoJson(doc, prompter.messages));
+        status = doc.readOnly() ? 1 : 0;
     } else {
         CCommandContext ctx{doc, prompter, out, err};
         for (auto& c : commands)

@@ -61,6 +61,8 @@ Json infoJson(const CKelvoDoc& doc, const std::vector<std::string>& messages)
     j["password_set"] = doc.passwordSet();
     j["modified"] = doc.modified();
     j["read_only"] = doc.readOnly();
+    if (doc.readOnly())
+        j["read_only_reason"] = doc.readOnlyReason();
     j["messages"] = messages;
     return j;
 }

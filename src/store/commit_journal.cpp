@@ -326,7 +326,7 @@ CRecovery recoverFolder(const fs::path& folder)
 {
     CRecovery r;
     const CCommitGuard guard(folder, CCommitGuard::Mode::Write);
-    const CMoveRecovery moves = recoverMoves(folder);
+    const CMoveRecovery moves = recoverMoves(folder, true);
     if (!moves.ok) {
         r.ok = false;
         r.error = moves.error;
@@ -334,6 +334,8 @@ CRecovery recoverFolder(const fs::path& folder)
     }
     r.movesCompleted = moves.completed;
     r.movesDiscarded = moves.discarded;
+    r.movesRolledBack = moves.rolledBack;
+    r.movesStoppedBy = moves.stoppedBy;
     r.movesKind = static_cast<int>(moves.kind);
     if (pathKind(folder / kJournalFile) != PathKind::Missing) {
         CJournal j = readJournal(folder);
@@ -364,7 +366,7 @@ CRecovery recoverFolder(const fs::path& folder)
             // Work folders of restores and of backups made into the data folder.
             if (name.size() > 11 && name[0] == '.' && name.compare(name.size() - 10, 10, ".kelvo-new") == 0)
                 workFolders.push_back(it->path());
-        } else if (isLeftoverFile(name) || name == kMoveProgressFile) {
+        } else if (isLeftoverFile(name) || name == kMoveProgressFile || name == kMoveRollBackFile) {
             leftovers.push_back(it->path());
         }
     }

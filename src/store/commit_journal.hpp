@@ -60,6 +60,8 @@ struct CRecovery {
     bool movesCompleted = false;
     bool movesDiscarded = false;
     int movesKind = 0;        // MoveKind of that commit
+    bool movesRolledBack = false; // it could not be finished and was undone
+    CCommitError movesStoppedBy;  // what stopped it
     // A restore of an earlier version of the program, cut off in its swap, was rolled back.
     bool oldRestoreRolledBack = false;
     int leftoversRemoved = 0; // temporary files and folders of interrupted saves removed

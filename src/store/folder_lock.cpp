@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvo {
@@ -100,6 +101,15 @@ CFolderLock::Result CFolderLock::acquire(const std::filesystem::path& folder)
         error_ = errno;
         if (error_ == EACCES || error_ == EROFS || error_ == EPERM)
             return ::access(folder.c_str(), W_OK) != 0 ? Result::NotWritable : Result::Failed;
+        return Result::Failed;
+    }
+    // A lock file with a second name (a hard link) would have that other file emptied and
+    // written over at every run: it is refused, not used.
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+        error_ = ::fstat(fd_, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? EMLINK : EINVAL);
+        ::close(fd_);
+        fd_ = -1;
         return Result::Failed;
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

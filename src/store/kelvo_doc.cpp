@@ -7,6 +7,7 @@
 #include "store/marks.hpp"
 #include "store/month_archive.hpp"
 #include "store/backup_history.hpp"
+#include "store/commit_record.hpp"
 #include "store/data_files.hpp"
 #include "store/move_journal.hpp"
 #include "store/store_strings.hpp"
@@ -94,6 +95,15 @@ bool CKelvoDoc::prepareFolder()
     }
     if (recovery_.oldRestoreRolledBack)
         prompter_.message(txt::kOldRestoreRolledBack, CPrompter::Icon::Information);
+    if (recovery_.movesRolledBack) {
+        const auto kind = static_cast<MoveKind>(recovery_.movesKind);
+        prompter_.message(formatText(txt::kMovesRolledBack,
+                                     {kind == MoveKind::Archive ? txt::kWhatArchive
+                                          : kind == MoveKind::Undo ? txt::kWhatUndo
+                                                                   : txt::kWhatRestore,
+                                      fileErrorText(recovery_.movesStoppedBy.error, recovery_.movesStoppedBy.path)}),
+                          CPrompter::Icon::Warning);
+    }
     if (recovery_.movesCompleted || recovery_.movesDiscarded) {
         const auto kind = static_cast<MoveKind>(recovery_.movesKind);
         const bool done = recovery_.movesCompleted;
@@ -127,6 +137,7 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
     modified_ = false;
     previousMonthView_ = false;
     readOnly_ = false;
+    recordDeclined_ = false;
     readOnlyReason_.clear();
     mainFileProblem_.clear();
     converted_ = false;
@@ -198,6 +209,7 @@ bool CKelvoDoc::open(const fs::path& dataFolder)
         records_.push_back(makeHeaderRecord());
         return false;
     }
+    checkCommitRecord();
     if (profileChangedAtOpen_) {
         // Stale early-start values, cleared: they go to disk with the next Save all (opening
         // writes nothing), and they are no change of the user's to ask about on leaving.
@@ -278,7 +290,10 @@ void CKelvoDoc::findAvailableArchives()
         int n = R - k + 1;
         if (n <= 0)
             n += 12;
-        archives_[static_cast<size_t>(k - 1)] = roll.below(archiveFolderName(n)).exists(kMainFile);
+        // An archive behind a link is not the data folder's own: it is neither read nor copied.
+        const std::filesystem::path month = findInFolder(roll.current(), archiveFolderName(n));
+        archives_[static_cast<size_t>(k - 1)] = pathKind(roll.current()) == PathKind::Directory
+            && pathKind(month) == PathKind::Directory && roll.below(archiveFolderName(n)).exists(kMainFile);
     }
 }
 
@@ -856,12 +871,45 @@ bool CKelvoDoc::saveAll(bool onLeaving)
     return true;
 }
 
+void CKelvoDoc::checkCommitRecord()
+{
+    // A reader may find a commit under way (it reads through it): the record is checked by the
+    // writer that finishes it.
+    if (memoryFiles_ || previousMonthView_ || fileExists(folder_.root() / kJournalFile)
+        || fileExists(folder_.root() / kMoveJournalFile))
+        return;
+    const CRecordCheck check = compareWithRecord(folder_.root());
+    if (check.differences.empty())
+        return;
+    const std::string lines = differenceLines(check.differences);
+    if (!inspectOnly_ && !readOnly_) {
+        const bool accept = acceptChangedFiles_
+            || prompter_.ask(formatText(txt::kRecordQuestion, {lines}), CPrompter::Buttons::YesNo,
+                             CPrompter::Answer::No, CPrompter::Icon::Warning) == CPrompter::Answer::Yes;
+        std::string error;
+        if (accept && acceptFolderAsItIs(folder_.root(), &error))
+            return;
+        if (accept)
+            prompter_.message(error, CPrompter::Icon::Error);
+    }
+    // Read as they are, but never saved over: the next save would make a cut file's loss final.
+    readOnly_ = true;
+    recordDeclined_ = true;
+    readOnlyReason_ += (readOnlyReason_.empty() ? "" : "\n") + formatText(txt::kRecordReadOnly, {lines});
+    if (!inspectOnly_)
+        prompter_.message(formatText(txt::kRecordReadOnly, {lines}), CPrompter::Icon::Warning);
+}
+
 bool CKelvoDoc::commitPending()
 {
     if (pending_->empty() || memoryFiles_)
         return true;
     CCommitError err;
-    if (commitFiles(folder_.root(), pending_->list(), &err)) {
+    std::vector<CStagedFile> files = pending_->list();
+    // The record goes in the same commit as the files it describes.
+    const std::string record = recordAfter(folder_.root(), files);
+    files.push_back({kRecordFile, Bytes(record.begin(), record.end())});
+    if (commitFiles(folder_.root(), files, &err)) {
         pending_->clear();
         return true;
     }
@@ -949,6 +997,11 @@ bool CKelvoDoc::reload(std::optional<CMonth> month)
     remarks_.load(folder_, records_, !previousMonthView_);
     countReportMonth();
     takeFileProblems(false);
+    // Files refused at opening stay refused until they match their record again (a restore).
+    if (recordDeclined_ && mainFileProblem_.empty()) {
+        recordDeclined_ = false;
+        checkCommitRecord();
+    }
     return mainFileProblem_.empty();
 }
 

@@ -91,6 +91,11 @@ public:
     // finishes an interrupted save nor removes its leftovers (a committed one is read as if it
     // were finished), and nothing can be saved.
     void setInspectOnly(bool on) { inspectOnly_ = on; }
+    // Data files that differ from the last commit's record are accepted without the question
+    // (kelvo-cli accept-files).
+    void setAcceptChangedFiles(bool on) { acceptChangedFiles_ = on; }
+    // The files differed from the record and the user did not accept them.
+    bool recordDeclined() const { return recordDeclined_; }
     bool inspectOnly() const { return inspectOnly_; }
     // The data set lives in memory (fuzzing, benchmarks): files are read from `files` first (then
     // from the folder given to open, which may be empty), Save all puts its files there instead of
@@ -215,6 +220,7 @@ private:
     void reportWriteFailure(const std::string& path, const std::string& reason = {});
     bool prepareFolder();
     void takeFileProblems(bool atOpen);
+    void checkCommitRecord();
     bool commitPending();
     bool duplicateHandling(int k, int i, bool check);
     std::string sortName(int i) const;
@@ -266,6 +272,8 @@ private:
     std::vector<std::string> failedWrites_;
 
     bool inspectOnly_ = false;
+    bool acceptChangedFiles_ = false;
+    bool recordDeclined_ = false;
     CRecovery recovery_;
     std::shared_ptr<CPendingFiles> pending_ = std::make_shared<CPendingFiles>();
     std::shared_ptr<std::vector<CFileProblem>> problems_ = std::make_shared<std::vector<CFileProblem>>();

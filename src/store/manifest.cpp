@@ -53,11 +53,6 @@ bool writeManifest(const std::filesystem::path& folder, const std::vector<CManif
             *why = fileErrorText(e, folder / kManifestFile);
         return false;
     }
-    if (!syncFileSystem(folder, &e)) {
-        if (why)
-            *why = fileErrorText(e, folder);
-        return false;
-    }
     return true;
 }
 
@@ -89,7 +84,7 @@ std::string manifestText(const std::vector<CManifestEntry>& entries)
     char hex[17];
     for (const auto& e : entries) {
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(e.fingerprint));
-        t += std::to_string(e.size) + " " + hex + " " + e.path + "\n";
+        t += std::to_string(e.size) + " " + (e.unread ? "-" : hex) + " " + e.path + "\n";
     }
     t += "END " + std::to_string(entries.size()) + "\n";
     return t;
@@ -97,7 +92,7 @@ std::string manifestText(const std::vector<CManifestEntry>& entries)
 
 bool matchesEntry(const CManifestEntry& entry, const Bytes& bytes)
 {
-    return bytes.size() == entry.size
+    return !entry.unread && bytes.size() == entry.size
            && (entry.v1 ? fingerprintV1(bytes) : fingerprint(bytes)) == entry.fingerprint;
 }
 
@@ -135,7 +130,8 @@ std::optional<std::vector<CManifestEntry>> parseManifest(std::string_view text)
         CManifestEntry e;
         e.v1 = v1;
         const std::string_view hex = line.substr(s1 + 1, s2 - s1 - 1);
-        if (!parseU64(line.substr(0, s1), e.size, 10) || hex.size() != 16 || !parseU64(hex, e.fingerprint, 16))
+        e.unread = hex == "-";
+        if (!parseU64(line.substr(0, s1), e.size, 10) || (!e.unread && (hex.size() != 16 || !parseU64(hex, e.fingerprint, 16))))
             return std::nullopt;
         e.path = std::string(line.substr(s2 + 1));
         if (!isSafeRelativePath(e.path))

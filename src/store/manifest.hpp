@@ -7,6 +7,9 @@
 //   …
 //   END <number of file lines>
 //
+// In an undo set a file that could not be read when it was moved there has "-" for its
+// fingerprint: it comes back on undo as it went, unchecked.
+//
 // Version 1 is the same with FNV-1a fingerprints; it is still read.
 #include "base/file_io.hpp"
 
@@ -26,6 +29,7 @@ struct CManifestEntry {
     uint64_t size = 0;
     uint64_t fingerprint = 0;
     bool v1 = false; // an FNV-1a fingerprint (fingerprintV1)
+    bool unread = false; // no fingerprint: the file could not be read
     friend bool operator==(const CManifestEntry&, const CManifestEntry&) = default;
 };
 
@@ -42,8 +46,8 @@ bool matchesEntry(const CManifestEntry& entry, const Bytes& bytes);
 // cannot be read whole or written. A missing src gives nullopt with an empty reason.
 std::optional<CManifestEntry> copyIntoSet(const std::filesystem::path& src, const std::filesystem::path& dst,
                                           const std::string& rel, std::string* why);
-// Writes the manifest into folder, last, and makes it and everything written before it on the
-// same file system (the set's copies and folders) durable.
+// Writes the manifest into folder, last. The caller makes the set durable whole (syncTree) before
+// anything refers to it.
 bool writeManifest(const std::filesystem::path& folder, const std::vector<CManifestEntry>& entries,
                    std::string* why);
 

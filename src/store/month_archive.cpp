@@ -72,7 +72,14 @@ CArchiveResult archiveBeforeInitialising(const fs::path& dataFolder, CMonth init
     std::vector<CManifestEntry> manifest;
     std::string historyError;
     std::vector<CMove> moves;
-    if (!removeTree(work, &e) || !makePrivateFolders(built, &e) || !makePrivateFolders(roll, &e)) {
+    const PathKind rollKind = pathKind(roll);
+    const PathKind targetKind = pathKind(target);
+    if ((rollKind != PathKind::Missing && rollKind != PathKind::Directory)
+        || (targetKind != PathKind::Missing && targetKind != PathKind::Directory)) {
+        // Nothing is written through a link: the archive would land outside the data folder.
+        const fs::path& odd = rollKind != PathKind::Missing && rollKind != PathKind::Directory ? roll : target;
+        res.problems.push_back(odd.string() + ": " + pathKindText(pathKind(odd)));
+    } else if (!removeTree(work, &e) || !makePrivateFolders(built, &e) || !makePrivateFolders(roll, &e)) {
         res.problems.push_back("Kansiota ei voitu luoda: " + fileErrorText(e, work));
     } else {
         for (const char* name : kArchiveFiles) {
@@ -91,7 +98,7 @@ CArchiveResult archiveBeforeInitialising(const fs::path& dataFolder, CMonth init
             moves.push_back({rollName + "/" + target.filename().string(), workName + "/old"});
         moves.push_back({workName + "/" + archiveFolderName(n), rollName + "/" + target.filename().string()});
         if (auto history = historyWithEntry(dataFolder, {archiveHistoryLabel(today), target.string()}, &historyError)) {
-            if (writeFileDurable(work / kBackupHistoryFile, history->data(), history->size(), &e)) {
+            if (writeFileUnsynced(work / kBackupHistoryFile, history->data(), history->size(), &e)) {
                 const fs::path current = findInFolder(dataFolder, kBackupHistoryFile);
                 if (pathKind(current) != PathKind::Missing)
                     moves.push_back({current.filename().string(), workName + "/buhist.old"});
@@ -102,13 +109,15 @@ CArchiveResult archiveBeforeInitialising(const fs::path& dataFolder, CMonth init
             }
         }
         CCommitError err;
-        if (!syncFolder(work, &e)) {
-            res.problems.push_back(fileErrorText(e, work));
+        fs::path unsynced;
+        if (!syncTree(work, &e, &unsynced)) {
+            res.problems.push_back(fileErrorText(e, unsynced));
         } else if (!commitMoves(dataFolder, MoveKind::Archive, moves, workName, &err)) {
             res.problems.push_back(fileErrorText(err.error, err.path));
             if (pathKind(dataFolder / kMoveJournalFile) != PathKind::Missing) {
                 // Past the commit point: finish it now, or the next opening does.
-                if (recoverMoves(dataFolder).ok)
+                const CMoveRecovery again = recoverMoves(dataFolder);
+                if (again.ok && !again.rolledBack)
                     res.problems.pop_back();
             }
         }

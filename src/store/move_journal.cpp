@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -112,11 +114,21 @@ bool overlaps(const std::string& a, const std::string& b)
            && (longer.size() == shorter.size() || longer[shorter.size()] == '/');
 }
 
+std::string folderOf(const std::string& rel)
+{
+    const size_t slash = rel.rfind('/');
+    return slash == std::string::npos ? std::string() : rel.substr(0, slash);
+}
+
 // The end of the run of moves from `first` in which no path meets another of the run: within it
-// the order of the renames does not matter, and a rename whose source is gone was made.
+// the order of the renames does not matter, and a rename whose source is gone was made. No folder
+// of a run is both a source and a destination, so that every destination folder can be made
+// durable before any source folder: a power cut between the two then leaves a file under both
+// names, never under neither.
 size_t runEnd(const std::vector<CMove>& moves, size_t first)
 {
     std::vector<const std::string*> seen;
+    std::vector<std::string> sources, destinations;
     size_t end = first;
     for (; end < moves.size(); ++end) {
         const CMove& m = moves[end];
@@ -125,8 +137,15 @@ size_t runEnd(const std::vector<CMove>& moves, size_t first)
         for (const std::string* p : seen)
             if (overlaps(*p, m.from) || overlaps(*p, m.to))
                 return std::max(end, first + 1);
+        const std::string from = folderOf(m.from), to = folderOf(m.to);
+        if (end > first
+            && (from == to || std::find(destinations.begin(), destinations.end(), from) != destinations.end()
+                || std::find(sources.begin(), sources.end(), to) != sources.end()))
+            break;
         seen.push_back(&m.from);
         seen.push_back(&m.to);
+        sources.push_back(from);
+        destinations.push_back(to);
     }
     return std::max(end, first + 1);
 }
@@ -137,28 +156,45 @@ size_t runEnd(const std::vector<CMove>& moves, size_t first)
 bool apply(const fs::path& folder, const std::vector<CMove>& moves, CCommitError* err)
 {
     int e = 0;
+    fs::path failed;
     for (size_t i = movesDone(folder, moves.size()); i < moves.size();) {
         const size_t end = runEnd(moves, i);
-        std::vector<fs::path> touched;
-        auto touch = [&](const fs::path& f) {
-            if (std::find(touched.begin(), touched.end(), f) == touched.end())
-                touched.push_back(f);
-        };
+        // Folders the run moves into are made first, and their names made durable: a rename
+        // into a folder whose own name a power cut can take would lose what was moved.
+        CDurableSet created;
+        for (size_t k = i; k < end; ++k) {
+            const fs::path from = folder / moves[k].from;
+            if (pathKind(from) == PathKind::Missing)
+                continue;
+            std::vector<fs::path> missing;
+            for (fs::path p = (folder / moves[k].to).parent_path(); pathKind(p) == PathKind::Missing && p != folder;
+                 p = p.parent_path())
+                missing.push_back(p);
+            if (missing.empty())
+                continue;
+            if (!makePrivateFolders(missing.front(), &e))
+                return failWith(err, missing.front(), e);
+            for (const fs::path& p : missing) {
+                created.addFolder(p);
+                created.addFolder(p.parent_path());
+            }
+        }
+        if (!created.finish(&e, &failed))
+            return failWith(err, failed, e);
+        CDurableSet arrived, left;
         for (size_t k = i; k < end; ++k) {
             const fs::path from = folder / moves[k].from;
             const fs::path to = folder / moves[k].to;
             if (pathKind(from) == PathKind::Missing)
                 continue;
-            if (!makePrivateFolders(to.parent_path(), &e))
-                return failWith(err, to.parent_path(), e);
             if (!renamePath(from, to, &e))
                 return failWith(err, to, e);
-            touch(from.parent_path());
-            touch(to.parent_path());
+            arrived.addFolder(to.parent_path());
+            left.addFolder(from.parent_path());
         }
-        for (const fs::path& f : touched)
-            if (!syncFolder(f, &e))
-                return failWith(err, f, e);
+        // Where the files went first, then where they came from.
+        if (!arrived.finish(&e, &failed) || !left.finish(&e, &failed))
+            return failWith(err, failed, e);
         const std::string marks(end - i, '1');
         if (!appendFileDurable(folder / kMoveProgressFile, marks.data(), marks.size(), &e))
             return failWith(err, folder / kMoveProgressFile, e);
@@ -180,6 +216,75 @@ bool finish(const fs::path& folder, const std::string& work, CCommitError* err)
     return true;
 }
 
+// Undoes the renames that were made, the last first: a rename whose destination holds something
+// and whose source is free was made. Made durable before the journal goes.
+bool rollBack(const fs::path& folder, const std::vector<CMove>& moves, CCommitError* err)
+{
+    int e = 0;
+    fs::path failed;
+    for (size_t k = moves.size(); k-- > 0;) {
+        const fs::path from = folder / moves[k].from;
+        const fs::path to = folder / moves[k].to;
+        if (pathKind(to) == PathKind::Missing || pathKind(from) != PathKind::Missing)
+            continue;
+        if (!makePrivateFolders(from.parent_path(), &e))
+            return failWith(err, from.parent_path(), e);
+        CDurableSet parents;
+        parents.addFolder(from.parent_path().parent_path());
+        if (!parents.finish(&e, &failed))
+            return failWith(err, failed, e);
+        if (!renamePath(to, from, &e))
+            return failWith(err, from, e);
+        // One rename at a time, where it went first: a roll-back is rare and never loses a file.
+        CDurableSet arrived, left;
+        arrived.addFolder(from.parent_path());
+        left.addFolder(to.parent_path());
+        if (!arrived.finish(&e, &failed) || !left.finish(&e, &failed))
+            return failWith(err, failed, e);
+    }
+    return true;
+}
+
+// "<errno> <path>": what stopped the commit, for the message of the opening that rolls it back.
+std::string stopText(const CCommitError& error) { return std::to_string(error.error) + " " + error.path.string(); }
+
+CCommitError parseStop(const fs::path& folder)
+{
+    const CCheckedRead r = readRegularFile(folder / kMoveRollBackFile, 1 << 16);
+    if (r.status != CCheckedRead::Status::Ok)
+        return {};
+    const std::string t(r.data.begin(), r.data.end());
+    const size_t sp = t.find(' ');
+    CCommitError e;
+    if (sp == std::string::npos)
+        return e;
+    e.error = std::atoi(t.substr(0, sp).c_str());
+    e.path = t.substr(sp + 1);
+    return e;
+}
+
+// A commit that cannot be finished goes back: the folder holds the old data again, and the
+// marker (written first) makes an opening cut off in the middle go on backwards too.
+bool rollBackCommit(const fs::path& folder, const CMoveJournal& j, const CCommitError& stop, CCommitError* err)
+{
+    int e = 0;
+    if (pathKind(folder / kMoveRollBackFile) == PathKind::Missing) {
+        const std::string text = stopText(stop);
+        if (!writeFileDurable(folder / kMoveRollBackFile, text.data(), text.size(), &e) || !syncFolder(folder, &e))
+            return failWith(err, folder / kMoveRollBackFile, e);
+    }
+    if (!rollBack(folder, j.moves, err))
+        return false;
+    if (!removePath(folder / kMoveJournalFile, &e) || !syncFolder(folder, &e))
+        return failWith(err, folder / kMoveJournalFile, e);
+    removePath(folder / kMoveProgressFile);
+    removePath(folder / kMoveRollBackFile);
+    if (!j.work.empty())
+        removeTree(folder / j.work);
+    syncFolder(folder);
+    return true;
+}
+
 } // namespace
 
 bool commitMoves(const fs::path& folder, MoveKind kind, const std::vector<CMove>& moves, const std::string& work,
@@ -193,15 +298,24 @@ bool commitMoves(const fs::path& folder, MoveKind kind, const std::vector<CMove>
             return failWith(err, folder / m.from, EINVAL);
     if (!work.empty() && !isSafeRelativePath(work))
         return failWith(err, folder / work, EINVAL);
-    if (!removePath(folder / kMoveProgressFile, &e))
+    // Readers (kelvo-cli info and dump) wait for the renames: they see the old or the new set.
+    const CCommitGuard guard(folder, CCommitGuard::Mode::Write);
+    // The progress file exists, empty, before the commit point and its name is made durable with
+    // the journal's: a mark whose file a power cut could take would let recovery make a finished
+    // run again over what later runs moved into place.
+    if (!writeFileDurable(folder / kMoveProgressFile, "", 0, &e)) {
+        removePath(folder / kMoveProgressFile);
         return failWith(err, folder / kMoveProgressFile, e);
+    }
     const std::string text = moveJournalText(kind, moves, work);
     if (!writeFileDurable(folder / kJournalWork, text.data(), text.size(), &e)) {
         removePath(folder / kJournalWork);
+        removePath(folder / kMoveProgressFile);
         return failWith(err, folder / kMoveJournalFile, e);
     }
     if (!renamePath(folder / kJournalWork, folder / kMoveJournalFile, &e)) {
         removePath(folder / kJournalWork);
+        removePath(folder / kMoveProgressFile);
         return failWith(err, folder / kMoveJournalFile, e);
     }
     if (!syncFolder(folder, &e)) {
@@ -217,7 +331,7 @@ bool commitMoves(const fs::path& folder, MoveKind kind, const std::vector<CMove>
     return finish(folder, work, err);
 }
 
-CMoveRecovery recoverMoves(const fs::path& folder)
+CMoveRecovery recoverMoves(const fs::path& folder, bool guardHeld)
 {
     CMoveRecovery r;
     if (pathKind(folder / kMoveJournalFile) == PathKind::Missing) {
@@ -225,6 +339,9 @@ CMoveRecovery recoverMoves(const fs::path& folder)
         return r;
     }
     r.found = true;
+    std::optional<CCommitGuard> guard;
+    if (!guardHeld)
+        guard.emplace(folder, CCommitGuard::Mode::Write);
     const CMoveJournal j = readJournal(folder);
     r.kind = j.kind;
     if (!j.complete) {
@@ -241,11 +358,25 @@ CMoveRecovery recoverMoves(const fs::path& folder)
         r.discarded = true;
         return r;
     }
-    if (!apply(folder, j.moves, &r.error) || !finish(folder, j.work, &r.error)) {
+    if (pathKind(folder / kMoveRollBackFile) == PathKind::Missing) {
+        CCommitError stop;
+        if (apply(folder, j.moves, &stop)) {
+            if (!finish(folder, j.work, &r.error)) {
+                r.ok = false;
+                return r;
+            }
+            r.completed = true;
+            return r;
+        }
+        r.stoppedBy = stop;
+    } else {
+        r.stoppedBy = parseStop(folder);
+    }
+    if (!rollBackCommit(folder, j, r.stoppedBy, &r.error)) {
         r.ok = false;
         return r;
     }
-    r.completed = true;
+    r.rolledBack = true;
     return r;
 }
 
@@ -255,7 +386,7 @@ std::map<std::string, std::optional<fs::path>> movedButUnfinished(const fs::path
     if (pathKind(folder / kMoveJournalFile) == PathKind::Missing)
         return out;
     const CMoveJournal j = readJournal(folder);
-    if (!j.complete)
+    if (!j.complete || pathKind(folder / kMoveRollBackFile) != PathKind::Missing)
         return out;
     for (size_t i = movesDone(folder, j.moves.size()); i < j.moves.size(); ++i) {
         const CMove& m = j.moves[i];

@@ -19,6 +19,9 @@ namespace kelvo {
 
 inline constexpr const char* kMoveJournalFile = ".kelvo-moves";
 inline constexpr const char* kMoveProgressFile = ".kelvo-moves.done";
+// Written when a committed change cannot be finished and is being rolled back: "<errno> <path>"
+// of what stopped it.
+inline constexpr const char* kMoveRollBackFile = ".kelvo-moves.back";
 
 // One rename, both paths relative to the folder ('/' between folders). The destination is free
 // when its turn comes (an earlier rename has moved away what stood there).
@@ -40,6 +43,8 @@ struct CMoveRecovery {
     bool found = false;     // there was a journal
     bool completed = false; // a committed change was finished
     bool discarded = false; // an unfinished journal was thrown away
+    bool rolledBack = false; // a committed change that could not be finished was undone
+    CCommitError stoppedBy;  // what stopped it
     MoveKind kind = MoveKind::Restore;
     bool ok = true;
     CCommitError error;
@@ -56,8 +61,10 @@ struct CMoveJournal {
 CMoveJournal parseMoveJournal(std::string_view text);
 std::string moveJournalText(MoveKind kind, const std::vector<CMove>& moves, const std::string& workFolder);
 
-// Finishes or discards a move commit. Only for a process that holds the folder's lock.
-CMoveRecovery recoverMoves(const std::filesystem::path& folder);
+// Finishes or discards a move commit; one that cannot be finished (a rename refused) is rolled
+// back, so that the folder holds the old data and opens. Only for a process that holds the folder's lock; readers
+// are kept out meanwhile unless the caller holds the commit guard already (guardHeld).
+CMoveRecovery recoverMoves(const std::filesystem::path& folder, bool guardHeld = false);
 
 // For readers that may not write: where each file of the folder itself (not of its subfolders)
 // is once a committed but unfinished move commit is done. Name (lower case) -> the path that

@@ -53,6 +53,22 @@ inline constexpr std::string_view kArchiveDiscarded =
 inline constexpr std::string_view kOldRestoreRolledBack =
     "Ohjelman aiemman version palautus oli keskeytynyt kesken. Tiedot palautettiin sellaisiksi kuin ne olivat "
     "ennen sitä.";
+inline constexpr std::string_view kMovesRolledBack =
+    "%1 ei voitu viedä loppuun: %2.\nSe peruttiin, ja tiedot ovat sellaiset kuin ennen sitä. Korjaa syy (esimerkiksi "
+    "kansion oikeudet) ja yritä uudelleen.";
+inline constexpr std::string_view kWhatRestore = "Palautusta";
+inline constexpr std::string_view kWhatUndo = "Palautuksen kumoamista";
+inline constexpr std::string_view kWhatArchive = "Kuukausiarkistoa";
+inline constexpr std::string_view kRecordQuestion =
+    "Tietokansion tiedostot eivät ole sellaisia kuin Kelvo ne viimeksi tallensi:\n%1\n\n"
+    "Tiedostoja on ehkä muutettu Kelvon ulkopuolella, ne on katkaistu tai kopioitu vanhemmasta kopiosta. Jos "
+    "tiedot luetaan tällaisinaan ja tallennetaan, niistä puuttuva osa häviää lopullisesti.\n\n"
+    "Hyväksytäänkö tiedostot sellaisinaan? Jos vastaat Ei, tiedot avataan vain luettaviksi, ja voit palauttaa ne "
+    "varmuuskopiosta.";
+inline constexpr std::string_view kRecordReadOnly =
+    "Tiedot on avattu vain luettaviksi: tietokansion tiedostot eivät ole sellaisia kuin Kelvo ne viimeksi "
+    "tallensi:\n%1\n\nPalauta tiedot varmuuskopiosta. Jos tiedostoja muutettiin tarkoituksella, avaa tiedot "
+    "uudelleen ja hyväksy tiedostot (tai kelvo-cli accept-files).";
 inline constexpr std::string_view kDamagedFiles =
     "Kaikkia tietokansion tiedostoja ei voitu lukea:\n%1\n\nTiedot avataan vain luettaviksi, eikä mitään "
     "tallenneta näiden tiedostojen päälle. Korjaa tiedosto tai palauta se varmuuskopiosta ja avaa tiedot uudelleen.";

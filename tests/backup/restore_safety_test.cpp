@@ -5,6 +5,8 @@
 #include "backup/backup_rules.hpp"
 #include "backup/backup_strings.hpp"
 #include "backup/restore.hpp"
+#include "store/commit_record.hpp"
+#include "store/folder_lock.hpp"
 #include "store/kelvo_doc.hpp"
 #include "store/manifest.hpp"
 #include "store/month_archive.hpp"
@@ -14,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +38,7 @@ Snapshot snapshot(const fs::path& root, const std::vector<std::string>& skip = {
 
 // The data set as the user has it: the data folder without the undo folder, the history and the
 // lock.
-Snapshot dataSet(const fs::path& dir) { return snapshot(dir, {"unrestore", "buhist.dat", ".kelvo.lock"}); }
+Snapshot dataSet(const fs::path& dir) { return snapshot(dir, {"unrestore", "buhist.dat", ".kelvo.lock", ".kelvo-record"}); }
 
 std::string describe(const Snapshot& s)
 {
@@ -181,7 +187,7 @@ TEST_F(RestoreSafety, EveryInterruptedStepOfARestoreLeavesTheOldOrTheRestoredDat
                 EXPECT_EQ(dataSet(dir.path()), before);
             }
             // Nothing of the work is left once the folder has been opened.
-            for (const auto& [name, bytes] : snapshot(dir.path()))
+            for (const auto& [name, bytes] : snapshot(dir.path(), {kRecordFile}))
                 EXPECT_EQ(name.find(".kelvo"), std::string::npos) << name;
         }
     }
@@ -506,4 +512,304 @@ TEST_F(RestoreSafety, InspectionSeesACommittedRestoreAsFinishedAndWritesNothing)
     EXPECT_EQ(dir.read("unrestore/tdat9.bin"), before.at("tdat9.bin"));
     EXPECT_FALSE(fs::exists(dir / ".kelvo-moves"));
     EXPECT_FALSE(fs::exists(dir / ".restore.kelvo-new"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edges where data could still go without a word
+
+namespace {
+
+// The backup without its manifest (as backups of earlier versions are), lacking `lack`.
+fs::path legacyCopy(const fs::path& backup, const CTempFolder& where, const std::string& lack)
+{
+    const fs::path copy = where / backup.filename();
+    copyTree(backup, copy);
+    fs::remove(copy / kManifestFile);
+    fs::remove_all(copy / lack);
+    return copy;
+}
+
+} // namespace
+
+TEST_F(RestoreSafety, ASourceWithoutManifestThatLacksWhatTheDataSetHasIsRestoredOnlyWhenTheUserSaysSo)
+{
+    for (const std::string lack : {"tlt15.dat", "remark9.dat", "tcard.dat", "Roll/Kv9_10"}) {
+        SCOPED_TRACE(lack);
+        CTempFolder dir, where;
+        makeFolder(dir);
+        const fs::path source = legacyCopy(backup, where, lack);
+        const Snapshot before = dataSet(dir.path());
+
+        CScriptedPrompter p; // answers the question with its default: No
+        auto doc = open(dir.path(), p);
+        const CRestoreResult refused = restoreDataSet(*doc, source, p);
+        EXPECT_EQ(refused.outcome, CRestoreResult::Outcome::Failed);
+        EXPECT_EQ(refused.lacking, std::vector<std::string>{lack});
+        ASSERT_EQ(p.questions.size(), 1u);
+        EXPECT_NE(p.questions[0].find(lack), std::string::npos) << p.questions[0];
+        EXPECT_NE(refused.message.find(lack), std::string::npos) << refused.message;
+        EXPECT_EQ(dataSet(dir.path()), before);
+
+        CRestoreOptions allow;
+        allow.allowMissing = true;
+        const CRestoreResult restored = restoreDataSet(*doc, source, p, {}, allow);
+        ASSERT_TRUE(restored.ok()) << restored.message;
+        EXPECT_FALSE(fs::exists(dir / lack));
+        // What the source lacked is in the undo set and comes back with the undo.
+        ASSERT_TRUE(restoreDataSet(*doc, undoFolder(dir.path()), p).ok());
+        EXPECT_EQ(dataSet(dir.path()), before);
+    }
+}
+
+TEST_F(RestoreSafety, AnUndoSetWithoutManifestThatLacksAFileAsksToo)
+{
+    CTempFolder dir;
+    makeFolder(dir);
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    ASSERT_TRUE(restoreDataSet(*doc, backup, p).ok());
+    fs::remove(dir / "unrestore" / kManifestFile);
+    fs::remove(dir / "unrestore" / "tlt15.dat");
+    const Snapshot before = dataSet(dir.path());
+    const CRestoreResult r = restoreDataSet(*doc, undoFolder(dir.path()), p);
+    EXPECT_EQ(r.outcome, CRestoreResult::Outcome::Failed);
+    EXPECT_EQ(r.lacking, std::vector<std::string>{"tlt15.dat"}) << r.message;
+    EXPECT_EQ(dataSet(dir.path()), before);
+}
+
+TEST_F(RestoreSafety, AFileThatCouldNotBeReadGoesIntoTheUndoSetAndComesBack)
+{
+    CTempFolder dir;
+    makeFolder(dir);
+    const Snapshot before = dataSet(dir.path());
+    if (::geteuid() != 0) {
+        // As the user meets it: a file nobody may read opens the data set read-only.
+        fs::permissions(dir / "xten7.dat", fs::perms::none);
+        {
+            CScriptedPrompter p;
+            auto doc = open(dir.path(), p);
+            EXPECT_TRUE(doc->readOnly());
+            ASSERT_TRUE(restoreDataSet(*doc, backup, p).ok());
+            const std::string undoManifest = [&] { auto b = dir.read("unrestore/kelvo-manifest.txt"); return std::string(b.begin(), b.end()); }();
+            EXPECT_NE(undoManifest.find(" - xten7.dat"), std::string::npos) << undoManifest;
+            ASSERT_TRUE(restoreDataSet(*doc, undoFolder(dir.path()), p).ok());
+        }
+        fs::permissions(dir / "xten7.dat", fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(dataSet(dir.path()), before);
+        return;
+    }
+    // Root reads every file: the undo set's unread line is written by hand.
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    ASSERT_TRUE(restoreDataSet(*doc, backup, p).ok());
+    auto text = dir.read("unrestore/kelvo-manifest.txt");
+    std::string manifest(text.begin(), text.end());
+    const size_t at = manifest.find(" xten7.dat\n");
+    ASSERT_NE(at, std::string::npos);
+    manifest.replace(at - 16, 16, "-");
+    dir.write("unrestore/kelvo-manifest.txt", bytesOf(manifest));
+    const CRestoreResult r = restoreDataSet(*doc, undoFolder(dir.path()), p);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(dataSet(dir.path()), before);
+}
+
+TEST_F(RestoreSafety, DataFilesChangedOutsideKelvoOpenReadOnlyUntilAccepted)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const CTempFolder&)> change;
+        const char* file;
+    };
+    const std::vector<Case> cases = {
+        {"xten7.dat cut at a whole entry", [](const CTempFolder& d) { auto b = d.read("xten7.dat"); b.resize(192); d.writeBehindKelvo("xten7.dat", b); }, "xten7.dat"},
+        {"tdat9.bin cut at a whole record", [](const CTempFolder& d) { auto b = d.read("tdat9.bin"); b.resize(b.size() - kRecordSize); d.writeBehindKelvo("tdat9.bin", b); }, "tdat9.bin"},
+        {"remark9.dat of the same size, other bytes", [](const CTempFolder& d) { auto b = d.read("remark9.dat"); b[50] ^= 0x20; d.writeBehindKelvo("remark9.dat", b); }, "remark9.dat"},
+        {"tappt.dat removed", [](const CTempFolder& d) { fs::remove(d / "tappt.dat"); }, "tappt.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder dir;
+        writeDataSet(dir, "Katu 1");
+        {
+            CScriptedPrompter p;
+            auto doc = open(dir.path(), p);
+            doc->setModified();
+            ASSERT_TRUE(doc->saveAll());
+        }
+        ASSERT_TRUE(fs::exists(dir / kRecordFile));
+        c.change(dir);
+        const Snapshot changed = snapshot(dir.path());
+        {
+            CScriptedPrompter p; // No to accepting them
+            auto doc = open(dir.path(), p);
+            ASSERT_EQ(p.questions.size(), 1u);
+            EXPECT_NE(p.questions[0].find(c.file), std::string::npos) << p.questions[0];
+            EXPECT_TRUE(doc->readOnly());
+            EXPECT_NE(doc->readOnlyReason().find(c.file), std::string::npos) << doc->readOnlyReason();
+            doc->setModified();
+            EXPECT_FALSE(doc->saveAll());
+        }
+        EXPECT_EQ(snapshot(dir.path()), changed);
+        {
+            CScriptedPrompter p;
+            p.answers = {CPrompter::Answer::Yes};
+            auto doc = open(dir.path(), p);
+            EXPECT_FALSE(doc->readOnly()) << doc->readOnlyReason();
+        }
+        CScriptedPrompter p;
+        auto doc = open(dir.path(), p);
+        EXPECT_TRUE(p.questions.empty());
+        EXPECT_FALSE(doc->readOnly());
+    }
+}
+
+TEST_F(RestoreSafety, AFolderWithoutARecordOpensAsBeforeAndGetsOneAtItsFirstSave)
+{
+    CTempFolder dir;
+    writeDataSet(dir, "Katu 1");
+    CScriptedPrompter p;
+    auto doc = open(dir.path(), p);
+    EXPECT_FALSE(doc->readOnly());
+    EXPECT_TRUE(p.questions.empty());
+    EXPECT_FALSE(fs::exists(dir / kRecordFile));
+    doc->setModified();
+    ASSERT_TRUE(doc->saveAll());
+    const auto record = parseManifest([&] { auto b = dir.read(kRecordFile); return std::string(b.begin(), b.end()); }());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->size(), 11u); // every data file but the settings file
+    EXPECT_TRUE(compareWithRecord(dir.path()).differences.empty());
+}
+
+TEST_F(RestoreSafety, NothingIsFollowedOrWrittenThroughALink)
+{
+    CTempFolder outside;
+    outside.write("keep.txt", bytesOf("ulkopuolinen"));
+    const Snapshot outsideBefore = snapshot(outside.path());
+    {
+        SCOPED_TRACE("unrestore as a link");
+        CTempFolder dir;
+        makeFolder(dir);
+        fs::create_directory_symlink(outside.path(), dir / "unrestore");
+        CScriptedPrompter p;
+        auto doc = open(dir.path(), p);
+        const CRestoreResult r = restoreDataSet(*doc, backup, p);
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(pathKind(dir / "unrestore"), PathKind::Directory);
+        EXPECT_EQ(snapshot(outside.path()), outsideBefore);
+    }
+    {
+        SCOPED_TRACE("Roll as a link");
+        CTempFolder dir;
+        makeFolder(dir);
+        copyTree(dir / "Roll", outside / "Roll");
+        fs::remove_all(dir / "Roll");
+        fs::create_directory_symlink(outside / "Roll", dir / "Roll");
+        const Snapshot linked = snapshot(outside.path());
+        const Snapshot before = snapshot(dir.path());
+        CScriptedPrompter p;
+        auto doc = open(dir.path(), p);
+        const CRestoreResult r = restoreDataSet(*doc, backup, p);
+        EXPECT_EQ(r.outcome, CRestoreResult::Outcome::Failed);
+        EXPECT_NE(r.message.find("Roll"), std::string::npos) << r.message;
+        EXPECT_EQ(snapshot(dir.path()), before);
+        // The month archive is not written there either.
+        const CArchiveResult a = archiveBeforeInitialising(dir.path(), CMonth::of(26, 11), kToday, p);
+        EXPECT_EQ(a.outcome, CArchiveResult::Outcome::Failed);
+        EXPECT_EQ(snapshot(outside.path()), linked);
+        fs::remove_all(outside / "Roll");
+    }
+    {
+        SCOPED_TRACE("a month archive as a link");
+        CTempFolder dir;
+        makeFolder(dir);
+        copyTree(dir / "Roll/Kv9_10", outside / "Kv9_10");
+        fs::remove_all(dir / "Roll/Kv9_10");
+        fs::create_directory_symlink(outside / "Kv9_10", dir / "Roll/Kv9_10");
+        CScriptedPrompter p;
+        auto doc = open(dir.path(), p);
+        const CBackupResult b = makeBackup(*doc, dest.path(), {kToday, 10, 0});
+        ASSERT_TRUE(b.ok) << b.message;
+        EXPECT_FALSE(fs::exists(b.folder / "Roll/Kv9_10"));
+        EXPECT_EQ(b.skippedLinks.size(), 1u);
+        EXPECT_NE(b.message.find("Kv9_10"), std::string::npos) << b.message;
+        fs::remove_all(outside / "Kv9_10");
+    }
+    {
+        SCOPED_TRACE("the lock file as a second name of another file");
+        CTempFolder dir;
+        writeDataSet(dir, "Katu 1");
+        fs::create_hard_link(outside / "keep.txt", dir / kLockFile);
+        CFolderLock lock;
+        EXPECT_EQ(lock.acquire(dir.path()), CFolderLock::Result::Failed);
+        EXPECT_EQ(lock.error(), EMLINK);
+        EXPECT_EQ(snapshot(outside.path()), outsideBefore);
+    }
+}
+
+TEST_F(RestoreSafety, WorkFoldersOfKilledBackupsGoAtTheNextBackupUnlessABackupHoldsThem)
+{
+    CTempFolder dir;
+    makeFolder(dir);
+    const fs::path killed = dest / ".Kv9_0900_2026Dec12.kelvo-new";
+    const fs::path running = dest / ".Kv9_0901_2026Dec12.kelvo-new";
+    fs::create_directories(killed / "Roll");
+    fs::create_directories(running);
+    const int fd = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    removeUnfinishedBackups(dest.path());
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running));
+    ::close(fd);
+    removeUnfinishedBackups(dest.path());
+    EXPECT_FALSE(fs::exists(running));
+}
+
+TEST_F(RestoreSafety, AReaderNeverSeesHalfOfARestoreOrUndo)
+{
+    CTempFolder dir;
+    makeFolder(dir);
+    {
+        CFolderLock made; // the lock file, which the readers' guard locks, exists from here on
+        ASSERT_EQ(made.acquire(dir.path()), CFolderLock::Result::Locked);
+    }
+    // The two whole states: the backup's (its main file, archive fill 1) and the current one.
+    const auto oldMain = readFile(backup / "tdat9.bin", UINT64_MAX)->data;
+    const auto newMain = dir.read("tdat9.bin");
+    ASSERT_NE(oldMain, newMain);
+    auto state = [&]() -> std::string {
+        const CCommitGuard guard(dir.path(), CCommitGuard::Mode::Read);
+        const auto main = readFile(dir / "tdat9.bin", UINT64_MAX);
+        const auto month = readFile(dir / "Roll/Kv9_10/tdat9.bin", UINT64_MAX);
+        if (!main || !month || month->data.empty())
+            return "missing";
+        if (main->data == oldMain && month->data[0] == 1)
+            return "old";
+        if (main->data == newMain && month->data[0] == 2)
+            return "new";
+        return "mixed";
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CFolderLock lock;
+        lock.acquire(dir.path());
+        CScriptedPrompter p;
+        CKelvoDoc doc(p, clock);
+        if (!doc.open(dir.path()))
+            ::_exit(2);
+        for (int i = 0; i < 25; ++i)
+            if (!restoreDataSet(doc, backup, p).ok() || !restoreDataSet(doc, undoFolder(dir.path()), p).ok())
+                ::_exit(3);
+        ::_exit(0);
+    }
+    std::map<std::string, int> seen;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0)
+        ++seen[state()];
+    ++seen[state()];
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(seen["mixed"], 0) << "old " << seen["old"] << ", new " << seen["new"];
+    EXPECT_EQ(seen["missing"], 0);
 }

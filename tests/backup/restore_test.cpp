@@ -104,8 +104,10 @@ TEST_F(Restore, AProtectedSourceAsksItsPassword)
     EXPECT_EQ(snapshot(dir.path()), before);
 
     prompter.passwords = {"sala"};
+    prompter.answers = {CPrompter::Answer::Yes}; // to restoring a backup that lacks files the data set has
     const CRestoreResult res = restoreDataSet(*doc, src, prompter);
     ASSERT_TRUE(res.ok()) << res.message;
+    EXPECT_EQ(res.lacking, (std::vector<std::string>{"meetin9.dat", "tcard.dat", "spneed.dat"}));
     EXPECT_EQ(prompter.passwordPrompts, 2);
     EXPECT_EQ(doc->count(), 2);
     EXPECT_EQ(doc->record(1).text(field::fname), "Ulla");

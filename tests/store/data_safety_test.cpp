@@ -244,6 +244,7 @@ TEST_F(Safety, EveryInterruptedStepOfArchiveAndMonthSaveLeavesAWholeArchiveOrNon
                 archiveBeforeInitialising(dir.path(), december, kToday, p);
                 Snapshot now = snapshot(dir.path(), "Roll");
                 now.erase("buhist.dat");
+                now.erase(".kelvo-record"); // the record of the last save is no data file
                 Snapshot made = snapshot(kv);
                 made.erase("kelvo-manifest.txt");
                 EXPECT_EQ(made, now);

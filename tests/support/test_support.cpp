@@ -1,6 +1,7 @@
 #include "support/test_support.hpp"
 
 #include "base/file_io.hpp"
+#include "store/commit_record.hpp"
 
 #include <csignal>
 #include <fstream>
@@ -58,6 +59,16 @@ CTempFolder::~CTempFolder()
 void CTempFolder::write(const std::string& name, const std::vector<uint8_t>& bytes) const
 {
     fs::create_directories((path_ / name).parent_path());
+    // A data file put in place by a test is a data set Kelvo has not seen yet, as one copied in
+    // from elsewhere: the record of Kelvo's last commit no longer describes it. Tests of that
+    // record write with writeBehindKelvo.
+    if (name.find('/') == std::string::npos && isRecordedFile(name))
+        fs::remove(path_ / kRecordFile);
+    writeBehindKelvo(name, bytes);
+}
+
+void CTempFolder::writeBehindKelvo(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
     std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
