@@ -136,6 +136,8 @@ CBackupDialogModel::CBackupDialogModel(CKelvoDoc& doc, Mode mode) : doc_(doc), m
 {
     destination_ = backupStartFolder(doc);
     browsed_ = destination_;
+    // What killed backups left there goes now, unless a backup running elsewhere still holds it.
+    removeUnfinishedBackups(destination_);
     if (mode_ == Mode::Restore) {
         CBackupHistory h;
         h.load(findInFolder(doc.folder().root(), kBackupHistoryFile));

@@ -199,9 +199,12 @@ class Harness:
                 self.cli(None, *cmd.argv(self))
                 self.unmount()
                 self.mount()
+                # The next opening as the program makes it: it finishes (or rolls back) a commit
+                # the cut left, which info and dump, being readers, only read through.
+                self.cli(None, "--data", cmd.data(self), "backup", "history")
                 got = cmd.state(self)
                 self.unmount()
-                outcome = "new" if got == new else "old" if got == old else "other"
+                outcome = "new" if got == new else "old" if got == old or got in cmd.also_old(old, new) else "other"
                 if n == calls and outcome != "new":
                     outcome = "other"
                 counts[outcome] += 1
@@ -243,6 +246,10 @@ class Command:
     def argv(self, h):
         raise NotImplementedError
 
+    def also_old(self, old, new):
+        """States besides the old one that a cut may leave and that lose nothing."""
+        return []
+
     def state(self, h):
         return h.describe(self.data(h))
 
@@ -270,6 +277,15 @@ class MonthInit(Command):
     """A month later: the new report month's initialisation archives the month before."""
     name = "month-init"
     today = "2024-04-10"
+
+    def also_old(self, old, new):
+        # The archive is a commit of its own, made before the initialisation's: cut between the
+        # two, the old data set stands with the archive of itself already in place, which the
+        # next initialisation finds current and keeps. Nothing of either state is lost.
+        marker = "== archive files"
+        if marker not in old or marker not in new:
+            return []
+        return [old.split(marker)[0] + marker + new.split(marker, 1)[1]]
 
     def argv(self, h):
         return ["--data", self.data(h), "month", "init"]
