@@ -114,6 +114,23 @@ bool overlaps(const std::string& a, const std::string& b)
            && (longer.size() == shorter.size() || longer[shorter.size()] == '/');
 }
 
+// Whether two folders hold the same names with the same sizes, all the way down.
+bool sameTree(const fs::path& a, const fs::path& b)
+{
+    auto list = [](const fs::path& root) {
+        std::vector<std::pair<std::string, uint64_t>> out;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            uint64_t size = 0;
+            const PathKind k = pathKind(it->path(), &size);
+            out.emplace_back(it->path().lexically_relative(root).generic_string(), k == PathKind::Regular ? size : ~0ull);
+        }
+        std::sort(out.begin(), out.end());
+        return ec ? std::vector<std::pair<std::string, uint64_t>>{{"?", 0}} : out;
+    };
+    return list(a) == list(b);
+}
+
 std::string folderOf(const std::string& rel)
 {
     const size_t slash = rel.rfind('/');
@@ -153,7 +170,7 @@ size_t runEnd(const std::vector<CMove>& moves, size_t first)
 // Makes the renames from the first one without a mark, a run at a time: the run's renames, then
 // its folders made durable, then its marks. Cut short inside a run, the run is made again from its
 // start, which finds its finished renames by their missing sources.
-bool apply(const fs::path& folder, const std::vector<CMove>& moves, CCommitError* err)
+bool apply(const fs::path& folder, const std::vector<CMove>& moves, CCommitError* err, bool again = false)
 {
     int e = 0;
     fs::path failed;
@@ -187,6 +204,16 @@ bool apply(const fs::path& folder, const std::vector<CMove>& moves, CCommitError
             const fs::path to = folder / moves[k].to;
             if (pathKind(from) == PathKind::Missing)
                 continue;
+            if (again && pathKind(from) == PathKind::Directory && pathKind(to) == PathKind::Directory
+                && sameTree(from, to)) {
+                // Made before a power cut that kept the folder's new name (made durable first)
+                // but not the removal of its old one: what is left there is a stale copy, and a
+                // rename cannot go over a folder that is not empty.
+                if (!removeTree(from, &e))
+                    return failWith(err, from, e);
+                left.addFolder(from.parent_path());
+                continue;
+            }
             if (!renamePath(from, to, &e))
                 return failWith(err, to, e);
             arrived.addFolder(to.parent_path());
@@ -360,7 +387,7 @@ CMoveRecovery recoverMoves(const fs::path& folder, bool guardHeld)
     }
     if (pathKind(folder / kMoveRollBackFile) == PathKind::Missing) {
         CCommitError stop;
-        if (apply(folder, j.moves, &stop)) {
+        if (apply(folder, j.moves, &stop, true)) {
             if (!finish(folder, j.work, &r.error)) {
                 r.ok = false;
                 return r;

@@ -65,3 +65,30 @@ TEST(MoveJournal, ARollBackCutShortGoesOnBackwardsAtTheNextOpening)
     EXPECT_EQ(dir.read("a"), bytesOf("A"));
     EXPECT_FALSE(fs::exists(dir / kMoveJournalFile));
 }
+
+TEST(MoveJournal, AFolderLeftUnderBothNamesByAPowerCutIsTakenAsMovedOnlyWhenBothHoldTheSame)
+{
+    // The cut kept the folder's new name (made durable first) but not the removal of the old one.
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same files" : "other files");
+        CTempFolder dir;
+        dir.write("d/x", bytesOf("X"));
+        dir.write("e/x", bytesOf(same ? "X" : "YY"));
+        dir.write("w/keep", bytesOf("w"));
+        dir.write(kMoveJournalFile, bytesOf("KELVO-MOVES 1\nKIND restore\nWORK w\nM d\te\nEND 1\n"));
+        dir.write(kMoveProgressFile, {});
+        const CRecovery r = recoverFolder(dir.path());
+        ASSERT_TRUE(r.ok);
+        EXPECT_FALSE(fs::exists(dir / kMoveJournalFile));
+        if (same) {
+            EXPECT_TRUE(r.movesCompleted);
+            EXPECT_FALSE(fs::exists(dir / "d"));
+            EXPECT_EQ(dir.read("e/x"), bytesOf("X"));
+        } else {
+            // Not a copy of it: nothing is removed, and the change goes back.
+            EXPECT_TRUE(r.movesRolledBack);
+            EXPECT_EQ(dir.read("d/x"), bytesOf("X"));
+            EXPECT_EQ(dir.read("e/x"), bytesOf("YY"));
+        }
+    }
+}
