@@ -66,7 +66,8 @@ public:
             return;
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
-        std::system("pkill -KILL -f 'of=.*write-load.bin' 2>/dev/null");
+        // The dd the shell started outlives the shell: it goes too.
+        [[maybe_unused]] const int killed = std::system("pkill -KILL -f 'of=.*write-load.bin' 2>/dev/null");
         std::error_code ec;
         fs::remove(data().root() / "write-load.bin", ec);
     }

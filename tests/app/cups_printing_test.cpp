@@ -527,9 +527,9 @@ private slots:
         checkJob(
             [&] {
                 test::onNextModal([](QDialog* d) { d->accept(); });
-                return cards.printCards(chosen, true, QStringLiteral("Pub Records"));
+                return cards.printCards(chosen, true, QStringLiteral("Julistajakortit"));
             },
-            kA4, 3, QStringLiteral("Pub Records"));
+            kA4, 3, QStringLiteral("Julistajakortit"));
 
         // The job is named after the person; cups-pdf mangles the title's non-ASCII letters.
         useQueue(kLetter);
@@ -649,8 +649,10 @@ private slots:
         view->chooseReport(60);
         QString told, saved;
         QStringList buttons;
-        const QString pdf = QDir(QString::fromStdString(data_->doc->folder().root().string()))
-                                .filePath(QStringLiteral("Osoitelista - Seurakunta.pdf"));
+        const QString name = QStringLiteral("Osoitelista - Seurakunta.pdf");
+        // A file of that name left by an earlier run would bring the overwrite question.
+        for (const auto where : {QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation})
+            QFile::remove(QDir(QStandardPaths::writableLocation(where)).filePath(name));
         {
             CModalScript script({readMessage(&told, &buttons, QStringLiteral("Tallenna PDF:nä…")),
                                  [](QWidget* w) {
@@ -665,8 +667,14 @@ private slots:
         }
         QVERIFY2(told.startsWith(QStringLiteral("Kirjoitinta ei löydy")), qPrintable(told));
         QVERIFY2(buttons.contains(QStringLiteral("Tallenna PDF:nä…")), qPrintable(buttons.join(", ")));
-        QVERIFY2(saved.contains(pdf), qPrintable(saved));
+        // Proposed where the user keeps documents, not in the data folder; the message names it.
+        const qsizetype at = saved.indexOf(QLatin1Char('/'));
+        const qsizetype end = saved.indexOf(name);
+        QVERIFY2(at >= 0 && end > at, qPrintable(saved));
+        const QString pdf = saved.mid(at, end + name.size() - at);
+        QVERIFY2(!pdf.startsWith(QString::fromStdString(data_->doc->folder().root().string())), qPrintable(pdf));
         QVERIFY(readPdf(pdf).pages >= 1);
+        QFile::remove(pdf);
 
         // The card window, opened now, names no printer; its print commands say why.
         test::CScriptedPrompter messages;

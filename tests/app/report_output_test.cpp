@@ -274,7 +274,7 @@ private slots:
         const auto info = pdfInfo(pdf);
         QCOMPARE(info.value(QStringLiteral("Pages")).toInt(), 7);
         QCOMPARE(info.value(QStringLiteral("Creator")), QStringLiteral("Kelvo"));
-        QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("Pub Records"));
+        QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("Julistajakortit"));
         QVERIFY2(info.value(QStringLiteral("Page size")).contains(pdfPaperIsA4() ? QStringLiteral("A4")
                                                                                   : QStringLiteral("letter")),
                  qPrintable(info.value(QStringLiteral("Page size"))));
