@@ -475,6 +475,8 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
     std::string why;
     if (!writeManifest(work / "undo", undoManifest, &why))
         return failBeforeCommit(kManifestFile, why);
+    // Where the other moves out of the data folder go: with these, in one run of renames.
+    const size_t outgoingEnd = moves.size();
 
     // The new files: copied from the source and checked against its manifest, or, when undoing,
     // moved out of the undo folder after their fingerprints have been checked.
@@ -536,13 +538,18 @@ CRestoreResult restoreDataSet(CKelvoDoc& doc, const fs::path& source, CPrompter&
     const std::string record = recordOf(newSet);
     if (!writeFileUnsynced(work / "record", record.data(), record.size(), &e))
         return failBeforeCommit(kRecordFile, fileErrorText(e, work / "record"));
+    // Whatever stands in the undo folder's place (a link included) goes with the work folder;
+    // nothing is written through it. An undo takes its files out of it first.
+    std::vector<CMove> outgoing;
     if (pathKind(data / kRecordFile) != PathKind::Missing)
-        moves.push_back({kRecordFile, workName + "/old-record"});
-    moves.push_back({workName + "/record", kRecordFile});
-    // Whatever stands in its place (a link included) goes with the work folder; nothing is
-    // written through it.
+        outgoing.push_back({kRecordFile, workName + "/old-record"});
     const fs::path oldUndo = undoFolder(data);
-    if (pathKind(oldUndo) != PathKind::Missing)
+    const bool undoGoesFirst = pathKind(oldUndo) != PathKind::Missing && !res.undoing;
+    if (undoGoesFirst)
+        outgoing.push_back({oldUndo.filename().string(), workName + "/old-undo"});
+    moves.insert(moves.begin() + static_cast<std::ptrdiff_t>(outgoingEnd), outgoing.begin(), outgoing.end());
+    moves.push_back({workName + "/record", kRecordFile});
+    if (pathKind(oldUndo) != PathKind::Missing && !undoGoesFirst)
         moves.push_back({oldUndo.filename().string(), workName + "/old-undo"});
     moves.push_back({workName + "/undo", kUndoFolder});
     const std::string blocked = moveProblem(data, moves);
