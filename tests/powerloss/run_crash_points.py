@@ -371,6 +371,12 @@ class Backup(Command):
         shutil.rmtree(scratch)
         return result
 
+    def also_old(self, old, new):
+        # Cut after the whole backup folder took its name but before its history entry: the
+        # backup is finished and restores whole, the history does not list it yet. Nothing is
+        # lost and nothing unfinished is offered.
+        return [old.replace("== newest in the folder: refused\n", "== newest in the folder: restored whole\n")]
+
     def state(self, h):
         text = h.describe(self.data(h))
         rc, out, err = h.cli(self.data(h), "backup", "history")
