@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
   libicu-dev libpugixml-dev nlohmann-json3-dev libcli11-dev
-  libsodium-dev libarchive-dev qtkeychain-qt6-dev age
+  libsodium-dev libarchive-dev libuchardet-dev qtkeychain-qt6-dev age
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libqt6svg6 breeze-icon-theme qt6-translations-l10n
   fonts-liberation2 fonts-crosextra-carlito

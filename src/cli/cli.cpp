@@ -7,6 +7,7 @@
 #include "cli/json_dump.hpp"
 #include "reporting/collection_file.hpp"
 #include "reporting/month_cycle.hpp"
+#include "people/person_sample.hpp"
 #include "store/demo_congregation.hpp"
 #include "base/file_io.hpp"
 #include "store/folder_lock.hpp"
@@ -29,6 +30,7 @@ struct Options {
     std::string today;
     std::optional<std::string> password;
     std::string demoDir;
+    std::string demoTable;
     int persons = 60;
     uint64_t seed = 1;
     bool takeLock = false;
@@ -103,6 +105,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     demo->add_option("DIR", opt.demoDir, "Folder to create")->required();
     demo->add_option("--persons", opt.persons, "Number of persons (1-1509)")->check(CLI::Range(1, kRecordCapacity - 1));
     demo->add_option("--seed", opt.seed, "Random seed");
+    demo->add_option("--persons-table", opt.demoTable,
+                     "Also write a sample table of 150 persons (CSV, Windows-1252) to try `import persons` with");
 
     std::vector<CCommand> commands;
     commands.push_back({resave, [](CCommandContext& ctx) {
@@ -120,6 +124,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerBackupCommands(app, commands);
     registerExportCommands(app, commands);
     registerExchangeCommands(app, commands);
+    registerPersonImportCommands(app, commands);
     registerSummaryCommands(app, commands);
     registerCardListCommands(app, commands);
     const COverseerCommand overseer = registerOverseerCommands(app);
@@ -170,6 +175,15 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                 return 2;
             }
             info["collection_file"] = t09.string();
+        }
+        if (!opt.demoTable.empty()) {
+            const std::string table = samplePersonTable(doc, 150);
+            if (!writeFileAtomic(opt.demoTable, table.data(), table.size(), &error)) {
+                err << "kelvo-cli: " << error << "\n";
+                doc.close();
+                return 2;
+            }
+            info["persons_table"] = opt.demoTable;
         }
         printJson(out, info);
         doc.close();

@@ -44,6 +44,7 @@ void registerLifecycleCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerExportCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerPersonImportCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerSummaryCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out);
 

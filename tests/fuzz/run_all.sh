@@ -71,7 +71,7 @@ for exe in "${targets[@]}"; do
     # which gives an input less of the search the longer it runs, makes it about half as fast again.
     schedule=()
     case $name in
-        fuzz_table_* | fuzz_buhist_dat | fuzz_manifest | fuzz_csv_import | fuzz_t19 | fuzz_xml_import | fuzz_overseer) ;;
+        fuzz_table_* | fuzz_buhist_dat | fuzz_manifest | fuzz_csv_import | fuzz_t19 | fuzz_xml_import | fuzz_overseer | fuzz_person_table) ;;
         fuzz_tdat9_bin_tile) schedule=(-entropic_scale_per_exec_time=1) ;;
         *) schedule=(-entropic=0) ;;
     esac
