@@ -11,6 +11,7 @@
 #include "base/version.hpp"
 #include "exchange/ui/export_dialogs.hpp"
 #include "exchange/ui/xml_dialogs.hpp"
+#include "people/ui/person_import_dialog.hpp"
 #include "people/ui/people_commands.hpp"
 #include "people/ui/people_time_commands.hpp"
 #include "base/ui/qt_platform.hpp"
@@ -99,6 +100,14 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
     if (auto* exports = findChild<QMenu*>(QStringLiteral("export-menu")))
         exports->addAction(action(Cmd::AttendanceExport));
     addXmlMenus(
+        this, doc_, prompter_, [this] { return backupBeforeImport(); },
+        [this](const QString& text) {
+            view_->showMainMenu();
+            refreshState();
+            if (!text.isEmpty())
+                messagePane_->setText(text);
+        });
+    addPersonImportMenu(
         this, doc_, prompter_, [this] { return backupBeforeImport(); },
         [this](const QString& text) {
             view_->showMainMenu();
