@@ -380,7 +380,7 @@ void CMainFrame::runCommand(Cmd c)
     }
     case Cmd::AttendanceExport: {
         static CQtShell shell;
-        exportAttendance(doc_, prompter_, shell);
+        runAttendanceExport(this, doc_, prompter_, shell);
         break;
     }
     case Cmd::About: about(); break;

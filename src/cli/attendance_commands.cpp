@@ -149,8 +149,10 @@ void registerAttendanceCommands(CLI::App& app, std::vector<CCommand>& out)
                    }});
 
     auto* exp = att->add_subcommand("export", "Write Exports/Läsnäolijamäärät.csv");
-    out.push_back({exp, [](CCommandContext& ctx) {
-                       const CAttendanceExportResult res = writeAttendanceExport(ctx.doc);
+    auto to = std::make_shared<std::string>();
+    exp->add_option("--to", *to, "Write this file instead (the file the window's save dialog would choose)");
+    out.push_back({exp, [to](CCommandContext& ctx) {
+                       const CAttendanceExportResult res = writeAttendanceExport(ctx.doc, *to);
                        if (!res.ok)
                            return fail(ctx, res.message);
                        printJson(ctx.out, Json{{"path", res.path.string()}});

@@ -24,6 +24,7 @@ int fail(CCommandContext& ctx, const std::string& what, size_t messagesFrom)
 struct CExportXmlOptions {
     std::string list = "active";
     std::vector<int> ids;
+    std::string to;
 };
 
 struct CImportXmlOptions {
@@ -61,7 +62,7 @@ int runExportXml(CCommandContext& ctx, const CExportXmlOptions& o)
     }
     if (indexes.empty())
         return fail(ctx, "the " + o.list + " list is empty; nothing was written", before);
-    const CXmlExportResult res = exportXml(ctx.doc, list, indexes, false);
+    const CXmlExportResult res = exportXml(ctx.doc, list, indexes, false, o.to);
     if (!res.ok) {
         ctx.prompter.message(res.message, CPrompter::Icon::Warning);
         return fail(ctx, "the XML file could not be written", before);
@@ -140,6 +141,7 @@ void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out)
     ex->add_option("--list", eo->list, "active (default), inactive or students")
         ->check(CLI::IsMember({"active", "inactive", "students"}));
     ex->add_option("--ids", eo->ids, "Person ids to export, in this order (default: the whole list)")->delimiter(',');
+    ex->add_option("--to", eo->to, "Write this file instead (the file the window's save dialog would choose)");
     out.push_back({ex, [eo](CCommandContext& ctx) { return runExportXml(ctx, *eo); }});
 
     auto* imp = subcommandOf(app, "import", "Import data");

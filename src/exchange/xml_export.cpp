@@ -226,11 +226,13 @@ std::optional<std::string> buildPublist(const CKelvoDoc& doc, XmlList list, cons
     return bytes;
 }
 
-CXmlExportResult exportXml(CKelvoDoc& doc, XmlList list, const std::vector<int>& indexes, bool tell)
+CXmlExportResult exportXml(CKelvoDoc& doc, XmlList list, const std::vector<int>& indexes, bool tell,
+                           const std::filesystem::path& target)
 {
     CXmlExportResult res;
-    const std::filesystem::path folder = findInFolder(doc.folder().root(), kExportFolder);
-    res.path = folder / xmlFileName(list);
+    const std::filesystem::path folder =
+        target.empty() ? findInFolder(doc.folder().root(), kExportFolder) : target.parent_path();
+    res.path = target.empty() ? folder / xmlFileName(list) : target;
     auto fail = [&](std::string why) {
         res.message = std::move(why);
         if (tell)

@@ -51,9 +51,11 @@ struct CXmlExportResult {
     std::string message; // UTF-8: "Luotu …" or why nothing was written
 };
 
-// Writes the file into the Exports folder of the data folder (created when missing). The user
-// is told the outcome through the prompter when tell is on.
-CXmlExportResult exportXml(CKelvoDoc& doc, XmlList list, const std::vector<int>& indexes, bool tell = true);
+// Writes the file to target when one is given (the file the user chose), else under its own name
+// into the Exports folder of the data folder (created when missing). The user is told the
+// outcome through the prompter when tell is on.
+CXmlExportResult exportXml(CKelvoDoc& doc, XmlList list, const std::vector<int>& indexes, bool tell = true,
+                           const std::filesystem::path& target = {});
 
 // Two lists: the persons still to choose from and the chosen ones, in the order chosen.
 class CPersonChooser {

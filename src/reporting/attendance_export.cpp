@@ -57,11 +57,13 @@ std::string attendanceCsv(const CKelvoDoc& doc)
     return utf8ToCp1252(out).text;
 }
 
-CAttendanceExportResult writeAttendanceExport(const CKelvoDoc& doc)
+std::string attendanceFileName() { return std::string(txt::kAttendanceFileStem) + ".csv"; }
+
+CAttendanceExportResult writeAttendanceExport(const CKelvoDoc& doc, const fs::path& target)
 {
     CAttendanceExportResult res;
-    const fs::path folder = findInFolder(doc.folder().root(), kExportsFolder);
-    res.path = folder / (std::string(txt::kAttendanceFileStem) + ".csv");
+    const fs::path folder = target.empty() ? findInFolder(doc.folder().root(), kExportsFolder) : target.parent_path();
+    res.path = target.empty() ? folder / attendanceFileName() : target;
     int e = 0;
     if (!makePrivateFolders(folder, &e)) {
         res.message = formatText(txt::kCannotCreate, {res.path.string()}) + "\n(" + fileErrorText(e, folder) + ")";
@@ -77,9 +79,9 @@ CAttendanceExportResult writeAttendanceExport(const CKelvoDoc& doc)
     return res;
 }
 
-bool exportAttendance(const CKelvoDoc& doc, CPrompter& prompter, CShell& shell)
+bool exportAttendance(const CKelvoDoc& doc, CPrompter& prompter, CShell& shell, const fs::path& target)
 {
-    const CAttendanceExportResult res = writeAttendanceExport(doc);
+    const CAttendanceExportResult res = writeAttendanceExport(doc, target);
     if (!res.ok) {
         prompter.message(res.message, CPrompter::Icon::Error);
         return false;

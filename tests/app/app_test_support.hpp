@@ -172,6 +172,16 @@ inline void onNextModal(std::function<void(QDialog*)> act)
     });
 }
 
+// Acts on the modal window that act takes (true), waiting while the one up is not it.
+inline void whenModal(std::function<bool(QWidget*)> act)
+{
+    QTimer::singleShot(10, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !act(w))
+            whenModal(act);
+    });
+}
+
 struct CAppFixture {
     CTempFolder dir;
     CScriptedPrompter prompter;

@@ -3,7 +3,11 @@
 #include "backup/ui/backup_restore_dialog.hpp"
 #include "base/ui/file_places.hpp"
 #include "exchange/ui/export_dialogs.hpp"
+#include "exchange/ui/xml_dialogs.hpp"
+#include "reporting/ui/attendance_dialog.hpp"
+#include "store/kelvo_doc.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +23,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 using namespace kelvo;
@@ -205,6 +210,55 @@ private slots:
         QVERIFY(!fs::exists(app.dir / "Exports"));
         QCOMPARE(proposedFolder(FileKind::Export), QString::fromStdString(away.path().string()));
         QCOMPARE(proposedFolder(FileKind::Pdf), first);
+    }
+
+    // The XML publisher list and the attendance file too: proposed where exports go, under their
+    // own names, written where the user chose, and the data folder gets no Exports folder.
+    void xmlAndAttendanceExportsAreProposedOutsideTheDataFolder()
+    {
+        struct CShellSeen : CShell {
+            bool open(std::string_view) override { return true; }
+        } shell;
+        test::CDemoFixture data(12);
+        const struct {
+            QString name;
+            QString chosen;
+            std::function<void()> run;
+        } cases[] = {
+            {QStringLiteral("Active.xml"), QStringLiteral("julistajat.xml"),
+             [&] { runXmlExport(nullptr, *data.doc, data.prompter); }},
+            {QStringLiteral("Läsnäolijamäärät.csv"), QStringLiteral("läsnäolo.csv"),
+             [&] { runAttendanceExport(nullptr, *data.doc, data.prompter, shell); }},
+        };
+        for (const auto& c : cases) {
+            test::CTempFolder away;
+            const QString first = proposedFolder(FileKind::Export);
+            QVERIFY(!first.startsWith(QString::fromStdString(data.dir.path().string())));
+            const QString target = QDir(QString::fromStdString(away.path().string())).filePath(c.chosen);
+            QString shownFolder, shownName;
+            test::whenModal([&](QWidget* w) {
+                if (auto* persons = qobject_cast<CXmlExportDialog*>(w)) {
+                    persons->chooser()->chooseAllButton()->click();
+                    persons->okButton()->click();
+                    return false; // the file chooser comes next
+                }
+                auto* chooser = qobject_cast<QFileDialog*>(w);
+                if (!chooser)
+                    return false;
+                shownFolder = chooser->directory().absolutePath();
+                shownName = QFileInfo(chooser->selectedFiles().value(0)).fileName();
+                chooser->selectFile(target);
+                QMetaObject::invokeMethod(chooser, "accept");
+                return true;
+            });
+            data.prompter.answers = {CPrompter::Answer::No}; // "Näytä kansiossa?"
+            c.run();
+            QCOMPARE(shownFolder, QDir(first).absolutePath());
+            QCOMPARE(shownName, c.name);
+            QVERIFY2(QFileInfo(target).size() > 0, qPrintable(target));
+            QVERIFY(!fs::exists(data.folder() / "Exports"));
+            QCOMPARE(proposedFolder(FileKind::Export), QString::fromStdString(away.path().string()));
+        }
     }
 
     void exportReportDialogChoosesMonthSeparatorAndHeader()

@@ -8,9 +8,11 @@
 #include "support/test_support.hpp"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -42,7 +44,11 @@ void shoot(QWidget* w, const QString& name)
 class XmlDialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installModalWatchdog(); }
+    void initTestCase()
+    {
+        test::installModalWatchdog();
+        QStandardPaths::setTestModeEnabled(true); // the remembered export folder stays the tests' own
+    }
 
     void exportChooserMovesPersonsAndNeedsOne()
     {
@@ -89,13 +95,22 @@ private slots:
     void exportCommandWritesTheFile()
     {
         CXmlFixture f;
-        onNextModal([](QDialog* d) {
-            auto* dlg = static_cast<CXmlExportDialog*>(d);
-            dlg->chooser()->chooseAllButton()->click();
-            dlg->okButton()->click();
+        test::CTempFolder away;
+        const auto file = away.path() / "Active.xml";
+        test::whenModal([&file](QWidget* w) {
+            if (auto* dlg = qobject_cast<CXmlExportDialog*>(w)) {
+                dlg->chooser()->chooseAllButton()->click();
+                dlg->okButton()->click();
+                return false; // then the file chooser
+            }
+            auto* chooser = qobject_cast<QFileDialog*>(w);
+            if (!chooser)
+                return false;
+            chooser->selectFile(QString::fromStdString(file.string()));
+            QMetaObject::invokeMethod(chooser, "accept");
+            return true;
         });
         runXmlExport(nullptr, *f.doc, f.prompter);
-        const auto file = f.doc->folder().root() / "Exports" / "Active.xml";
         QVERIFY(std::filesystem::exists(file));
         QCOMPARE(f.prompter.messages.size(), size_t{1});
         QCOMPARE(QString::fromStdString(f.prompter.messages[0]), QStringLiteral("Luotu ") + QString::fromStdString(file.string()));

@@ -3,6 +3,7 @@
 #include "base/file_io.hpp"
 #include "base/format.hpp"
 #include "base/ui/file_dialogs.hpp"
+#include "base/ui/file_places.hpp"
 #include "exchange/xml_strings.hpp"
 #include "store/kelvo_doc.hpp"
 
@@ -247,7 +248,15 @@ void runXmlExport(QWidget* parent, CKelvoDoc& doc, CPrompter& /*prompter*/)
     CXmlExportDialog dialog(model, parent);
     if (dialog.exec() != QDialog::Accepted || !model.canExport())
         return;
-    exportXml(doc, model.list(), model.chosenIndexes());
+    // The list leaves the program: proposed in the documents folder (or where the last export
+    // went), never inside the data folder.
+    const QString path = chooseFileToSave(parent, qs(txt::kXmlExportTitle),
+                                          proposedPath(FileKind::Export, QString::fromUtf8(xmlFileName(model.list()))),
+                                          QStringLiteral("XML-tiedostot (*.xml)"));
+    if (path.isEmpty())
+        return;
+    rememberFolder(FileKind::Export, path);
+    exportXml(doc, model.list(), model.chosenIndexes(), true, path.toStdString());
 }
 
 QString importXmlFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const QString& path)
@@ -278,8 +287,8 @@ QString runXmlImport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const
         return {};
     if (!offerBackupBeforeImport(doc, backup))
         return {};
-    const QString path = chooseFileToOpen(parent, qs(txt::kXmlChooseFile),
-                                          QString::fromStdString(doc.folder().root().string()),
+    // A publisher list comes from another Kelvo's export: looked for where exports go.
+    const QString path = chooseFileToOpen(parent, qs(txt::kXmlChooseFile), proposedFolder(FileKind::Export),
                                           QStringLiteral("XML (*.xml *.XML);;Kaikki tiedostot (*)"));
     if (path.isEmpty())
         return {};

@@ -1,5 +1,8 @@
 #include "reporting/ui/attendance_dialog.hpp"
 
+#include "base/ui/file_dialogs.hpp"
+#include "base/ui/file_places.hpp"
+#include "reporting/attendance_export.hpp"
 #include "reporting/attendance_strings.hpp"
 #include "reporting/ui/ui_text.hpp"
 #include "store/kelvo_doc.hpp"
@@ -16,6 +19,17 @@
 #include <QVBoxLayout>
 
 namespace kelvo {
+
+void runAttendanceExport(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, CShell& shell)
+{
+    const QString path = chooseFileToSave(parent, qtText(txt::kAttendanceExportCommand),
+                                          proposedPath(FileKind::Export, QString::fromStdString(attendanceFileName())),
+                                          QStringLiteral("CSV-tiedostot (*.csv)"));
+    if (path.isEmpty())
+        return;
+    rememberFolder(FileKind::Export, path);
+    exportAttendance(doc, prompter, shell, path.toStdString());
+}
 
 CAttendanceDialog::CAttendanceDialog(CKelvoDoc& doc, CPrompter& prompter, QWidget* parent)
     : QDialog(parent), doc_(doc), prompter_(prompter), model_(doc)

@@ -17,6 +17,10 @@ namespace kelvo {
 
 class CKelvoDoc;
 
+// "Vie läsnäolijamäärät": the file is proposed in the documents folder (or where the last export
+// went), never inside the data folder, then written and offered to be shown.
+void runAttendanceExport(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter, CShell& shell);
+
 class CAttendanceDialog : public QDialog {
     Q_OBJECT
 public:

@@ -1,8 +1,10 @@
 #include "reporting/ui/collection_dialogs.hpp"
+#include "base/ui/contrast.hpp"
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "base/ui/file_dialogs.hpp"
+#include "base/ui/file_places.hpp"
 #include "reporting/collect_strings.hpp"
 #include "reporting/reporting_hub.hpp"
 #include "reporting/reporting_strings.hpp"
@@ -328,7 +330,7 @@ void CImportDialog::showPreview(int row)
         for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             auto* item = new QTableWidgetItem(qtText(cells[static_cast<size_t>(c)]));
             if (r == 0)
-                item->setForeground(QColor(0, 0, 204));
+                item->setForeground(readableOn(QColor(0, 0, 204), preview_->palette().color(QPalette::Base)));
             preview_->setItem(r, c, item);
         }
     }
@@ -555,10 +557,13 @@ bool importCollectionFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, 
 
 bool runCollectionImport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter)
 {
-    const QString path = chooseFileToOpen(parent, qtText(txt::kChooseT19),
-                                          QString::fromStdString(doc.folder().root().string()),
+    // Returned files come by mail: looked for where attachments land (or where the last one was).
+    const QString path = chooseFileToOpen(parent, qtText(txt::kChooseT19), proposedFolder(FileKind::CollectionFile),
                                           qtText(txt::kT19Filter) + QStringLiteral(" (*.t19 *.T19)"));
-    return !path.isEmpty() && importCollectionFile(parent, doc, prompter, path);
+    if (path.isEmpty())
+        return false;
+    rememberFolder(FileKind::CollectionFile, path);
+    return importCollectionFile(parent, doc, prompter, path);
 }
 
 bool importCsvFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const QString& path)
@@ -612,9 +617,13 @@ bool importCsvFile(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, const Q
 bool runCsvImport(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter)
 {
     const QString title = qtText(formatText(txt::kChooseCsv, {calendarMonthName(doc.reportMonthIndex())}));
-    const QString path = chooseFileToOpen(parent, title, QString::fromStdString(doc.folder().root().string()),
+    // A report file comes from outside the data folder, by mail or from a spreadsheet.
+    const QString path = chooseFileToOpen(parent, title, proposedFolder(FileKind::CollectionFile),
                                           qtText(txt::kCsvFilter) + QStringLiteral(" (*.csv *.CSV)"));
-    return !path.isEmpty() && importCsvFile(parent, doc, prompter, path);
+    if (path.isEmpty())
+        return false;
+    rememberFolder(FileKind::CollectionFile, path);
+    return importCsvFile(parent, doc, prompter, path);
 }
 
 } // namespace kelvo

@@ -3,6 +3,7 @@
 
 #include "base/format.hpp"
 #include "base/ui/file_dialogs.hpp"
+#include "base/ui/file_places.hpp"
 #include "reports/ui/no_printer.hpp"
 #include "reports/qt/page_painter.hpp"
 #include "reports/reports_strings.hpp"
@@ -78,10 +79,7 @@ bool printForm(QPrinter& printer, const CKelvoDoc& doc, const CViewState& viewIn
 
 namespace {
 
-QString proposedPdf(const CKelvoDoc& doc, const QString& title)
-{
-    return QDir(QString::fromStdString(doc.folder().root().string())).filePath(fileNameFor(title) + QStringLiteral(".pdf"));
-}
+QString pdfFileName(const QString& title) { return fileNameFor(title) + QStringLiteral(".pdf"); }
 
 // The form as a PDF file on the paper of report PDFs; false with the reason in `error`.
 bool saveFormPdf(const QString& file, const CKelvoDoc& doc, const CViewState& viewIn, const CReportFonts& fonts,
@@ -100,7 +98,7 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
                          const FormRoutine& routine, const QString& title)
 {
     if (!hasPrintQueue()) {
-        const QString file = offerPdfWithoutPrinter(parent, proposedPdf(doc, title));
+        const QString file = offerPdfWithoutPrinter(parent, FileKind::Pdf, pdfFileName(title));
         std::string error;
         if (file.isEmpty())
             return false;
@@ -117,8 +115,10 @@ bool printFormWithDialog(QWidget* parent, const CKelvoDoc& doc, const CViewState
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    proposePrintToFile(dialog, FileKind::Pdf, printer.docName());
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    rememberPrintToFile(printer, FileKind::Pdf);
     keepSessionPaper(printer);
     std::string error;
     if (!printForm(printer, doc, view, fonts, routine, error)) {
@@ -133,7 +133,7 @@ bool printFormDirect(CPrompter& prompter, const CKelvoDoc& doc, const CViewState
 {
     const QPrinterInfo info = defaultPrintQueue();
     if (info.isNull()) {
-        const QString file = offerPdfWithoutPrinter(nullptr, prompter, proposedPdf(doc, title));
+        const QString file = offerPdfWithoutPrinter(nullptr, prompter, FileKind::Pdf, pdfFileName(title));
         std::string error;
         if (file.isEmpty())
             return false;

@@ -323,7 +323,7 @@ bool CKelvoView::print(bool direct)
         // Qt's print dialog would offer only a file in the home folder, without a word.
         if (!prompter_)
             return false;
-        const QString file = offerPdfWithoutPrinter(this, *prompter_, proposedPdfPath());
+        const QString file = offerPdfWithoutPrinter(this, *prompter_, FileKind::Pdf, pdfFileName());
         return !file.isEmpty() && savePdf(file);
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -336,8 +336,10 @@ bool CKelvoView::print(bool direct)
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dlg.setMinMax(1, std::max(state_.pageCount, 1));
         printer.setFromTo(1, std::max(state_.pageCount, 1));
+        proposePrintToFile(dlg, FileKind::Pdf, printer.docName());
         if (dlg.exec() != QDialog::Accepted)
             return false;
+        rememberPrintToFile(printer, FileKind::Pdf);
         keepSessionPaper(printer);
     }
     return runJob(printer, noDialog, false);
@@ -399,10 +401,12 @@ bool CKelvoView::savePdf(const QString& given)
     return true;
 }
 
+QString CKelvoView::pdfFileName() const { return fileNameFor(q(documentTitle(state_))) + QStringLiteral(".pdf"); }
+
 QString CKelvoView::proposedPdfPath() const
 {
     // PDFs leave the program: the documents folder, or where the last one went.
-    return proposedPath(FileKind::Pdf, fileNameFor(q(documentTitle(state_))) + QStringLiteral(".pdf"));
+    return proposedPath(FileKind::Pdf, pdfFileName());
 }
 
 void CKelvoView::printSetup()

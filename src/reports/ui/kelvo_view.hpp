@@ -92,6 +92,7 @@ private:
     void relayout();
     bool runJob(QPrinter& printer, bool allPages, bool preview);
     void message(const QString& text, bool error);
+    QString pdfFileName() const;
     QString proposedPdfPath() const;
 
     CKelvoDoc* doc_ = nullptr;

@@ -264,8 +264,7 @@ bool CListWindowDialog::printList()
 {
     if (!hasPrintQueue() && listPrinter().outputFormat() != QPrinter::PdfFormat) {
         const QString title = q(fileNameFromTitle(model_.caption(model_.lines().size())));
-        const QString dir = QString::fromStdString(doc_.folder().root().string());
-        const QString file = offerPdfWithoutPrinter(this, prompter_, QDir(dir).filePath(title + QStringLiteral(".pdf")));
+        const QString file = offerPdfWithoutPrinter(this, prompter_, FileKind::List, title + QStringLiteral(".pdf"));
         if (file.isEmpty())
             return false;
         std::string error;

@@ -22,32 +22,35 @@ bool hasPrintQueue()
 
 namespace {
 
-QString choosePdf(QWidget* parent, const QString& proposedPath)
+QString choosePdf(QWidget* parent, FileKind kind, const QString& fileName)
 {
-    QString file = chooseFileToSave(parent, q(txt::kSavePdf).remove(QStringLiteral("...")), proposedPath,
+    QString file = chooseFileToSave(parent, q(txt::kSavePdf).remove(QStringLiteral("...")), proposedPath(kind, fileName),
                                     QStringLiteral("PDF-tiedostot (*.pdf)"));
-    if (!file.isEmpty() && !file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+    if (file.isEmpty())
+        return file;
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         file += QStringLiteral(".pdf");
+    rememberFolder(kind, file);
     return file;
 }
 
 } // namespace
 
-QString offerPdfWithoutPrinter(QWidget* parent, CPrompter& prompter, const QString& proposedPath)
+QString offerPdfWithoutPrinter(QWidget* parent, CPrompter& prompter, FileKind kind, const QString& fileName)
 {
     if (!prompter.offer(txt::kNoPrinter, txt::kSaveAsPdfOffer, CPrompter::Icon::Warning))
         return {};
-    return choosePdf(parent, proposedPath);
+    return choosePdf(parent, kind, fileName);
 }
 
-QString offerPdfWithoutPrinter(QWidget* parent, const QString& proposedPath)
+QString offerPdfWithoutPrinter(QWidget* parent, FileKind kind, const QString& fileName)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvo"), q(txt::kNoPrinter), QMessageBox::NoButton, parent);
     QPushButton* way = box.addButton(q(txt::kSaveAsPdfOffer), QMessageBox::AcceptRole);
     box.setEscapeButton(box.addButton(QStringLiteral("Sulje"), QMessageBox::RejectRole));
     box.setDefaultButton(way);
     box.exec();
-    return box.clickedButton() == way ? choosePdf(parent, proposedPath) : QString();
+    return box.clickedButton() == way ? choosePdf(parent, kind, fileName) : QString();
 }
 
 } // namespace kelvo

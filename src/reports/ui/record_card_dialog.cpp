@@ -153,7 +153,7 @@ bool chooseLabels(QWidget* parent, const CKelvoDoc& doc, CViewState& view)
 
 bool chooseEmergencyForms(QWidget* parent, const CKelvoDoc& doc, CViewState& view)
 {
-    CPublisherChooserDialog chooser(doc, QStringLiteral("Valitse hätäyhteystieto lomakkeet"), parent);
+    CPublisherChooserDialog chooser(doc, QStringLiteral("Valitse hätäyhteystietolomakkeet"), parent);
     setHelpPage(&chooser, "luettelot.html#hatayhteystiedot");
     if (chooser.exec() != QDialog::Accepted)
         return false;
@@ -440,9 +440,8 @@ bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter
 {
     const QPrinterInfo def = defaultPrintQueue();
     if (def.isNull()) {
-        const QString dir = QString::fromStdString(doc.folder().root().string());
-        const QString file = offerPdfWithoutPrinter(parent, prompter,
-                                                    QDir(dir).filePath(fileNameFor(documentName) + QStringLiteral(".pdf")));
+        const QString file =
+            offerPdfWithoutPrinter(parent, prompter, FileKind::Pdf, fileNameFor(documentName) + QStringLiteral(".pdf"));
         return !file.isEmpty() && saveRecordCardsPdf(parent, doc, prompter, records, options, file);
     }
     QPrinter printer(def, QPrinter::HighResolution);
@@ -451,8 +450,10 @@ bool printRecordCards(QWidget* parent, const CKelvoDoc& doc, CPrompter& prompter
     printer.setFullPage(true);
     if (withDialog && !def.printerName().contains(QStringLiteral("PDF"))) {
         QPrintDialog dialog(&printer, parent);
+        proposePrintToFile(dialog, FileKind::Pdf, printer.docName());
         if (dialog.exec() != QDialog::Accepted)
             return false;
+        rememberPrintToFile(printer, FileKind::Pdf);
         keepSessionPaper(printer);
     }
     CCardOptions o = options;
