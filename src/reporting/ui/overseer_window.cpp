@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
-#include "base/ui/contrast.hpp"
 #include <QVBoxLayout>
 
 namespace kelvo {
@@ -32,12 +31,9 @@ QLabel* selectableLabel(const QString& text, QWidget* parent)
     return l;
 }
 
-// Late reports stand out from the rest of the row, on any palette.
-QColor lateColour(const QPalette& p)
-{
-    return markBackground(QColor(255, 243, 190), p.color(QPalette::Text), p.color(QPalette::Base));
-}
-QColor missingColour(const QPalette& p) { return readableOn(QColor(170, 0, 0), p.color(QPalette::Base)); }
+// Late reports stand out from the rest of the row.
+QColor lateColour() { return QColor(255, 243, 190); }
+QColor missingColour() { return QColor(170, 0, 0); }
 
 } // namespace
 
@@ -68,14 +64,7 @@ COverseerWindow::COverseerWindow(std::unique_ptr<COverseerFile> file, CPrompter&
 
     counts_ = new QLabel(this);
     unsaved_ = new QLabel(qtText(txt::kOverseerUnsaved), this);
-    {
-        QPalette warn = unsaved_->palette();
-        warn.setColor(QPalette::WindowText, warningColour(warn));
-        unsaved_->setPalette(warn);
-        QFont bold = unsaved_->font();
-        bold.setBold(true);
-        unsaved_->setFont(bold);
-    }
+    unsaved_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
     auto* hint = new QLabel(qtText(txt::kOverseerHint), this);
     hint->setWordWrap(true);
 
@@ -179,13 +168,13 @@ void COverseerWindow::fill(int selectRow)
             cell->setToolTip(qtText(COverseerFile::cellTooltip(m)));
             if (*it == file_->month() && !row.reported) {
                 cell->setText(qtText(txt::kOverseerMissing));
-                cell->setForeground(missingColour(table_->palette()));
+                cell->setForeground(missingColour());
                 QFont italic = cell->font();
                 italic.setItalic(true);
                 cell->setFont(italic);
             }
             if (m.late)
-                cell->setBackground(lateColour(table_->palette()));
+                cell->setBackground(lateColour());
             table_->setItem(r, c, cell);
         }
         const std::vector<COverseerMonth> late = file_->lateReports(row.index);
@@ -195,7 +184,7 @@ void COverseerWindow::fill(int selectRow)
             tip += (tip.empty() ? "" : "\n\n") + COverseerFile::cellTooltip(m);
         lateCell->setToolTip(qtText(tip));
         if (!late.empty())
-            lateCell->setBackground(lateColour(table_->palette()));
+            lateCell->setBackground(lateColour());
         table_->setItem(r, c, lateCell);
     }
     if (!rows_.empty())
