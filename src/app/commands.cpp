@@ -31,7 +31,7 @@ const std::array<CCommandInfo, static_cast<size_t>(Cmd::Count)> kCommands = {{
     {Cmd::NewlyBaptized, "V&astakastetut", "Vastakastetut", nullptr, false, nullptr},
     {Cmd::PhoneList, "&Seurakunta", "Puhelinnumerot", nullptr, false, nullptr},
     {Cmd::StatsDialog, "Srk t&ilasto", "Yleiskatsaus", nullptr, false, nullptr},
-    {Cmd::RecordCard, "&Julistakortti", "Julistakortti", nullptr, false, nullptr},
+    {Cmd::RecordCard, "&Julistajakortti", "Julistajakortti", nullptr, false, nullptr},
     {Cmd::AttendanceYear, "&Vuosi taaksep. läsnäolijamäärät", "Kokousraportti", nullptr, false, nullptr},
     {Cmd::Breakdown, "Erittely seurakunnan toiminnasta kuukaudelta", "Srk:n erittely", nullptr, false, nullptr},
     {Cmd::GroupBreakdown, "&Kenttäpalvelusryhmien erittely", "Kenttäpalvelusryhmien erittely", nullptr, false, nullptr},

@@ -10,7 +10,7 @@ using S = std::string_view;
 // Inactive dialog
 inline constexpr S kInactiveDialogTitle = "Lisää - Muokkaa - Poista - Toimettomien elvyttäminen";
 inline constexpr S kInactiveLeft = " Toimeton julistaja ";
-inline constexpr S kSixMonthsRight = " Ei raportoinut 6kk ";
+inline constexpr S kSixMonthsRight = " Ei raportoinut 6 kk ";
 inline constexpr S kPublisherBox = " Julistaja ";
 inline constexpr S kMoveToInactive = "Siirrä toimettomiin";
 inline constexpr S kReactivatedAction = "Elvytetty";
@@ -83,7 +83,7 @@ inline constexpr S kHouseholdLogFull =
 
 // Emergency contacts
 inline constexpr S kEmergencyContact = "Yhteyshenkilön yhteystiedot";
-inline constexpr S kEmergencyInfo = "Lisätiedot (Valinnainen)";
+inline constexpr S kEmergencyInfo = "Lisätiedot (valinnainen)";
 inline constexpr S kJw = "JT";
 inline constexpr S kSharedContactNote = "Tämä yhteystieto on jaettu.  Muutos vaikuttaa toisiin käyttäjiin.";
 inline constexpr S kDontUseContact = "Älä käytä tätä yhteystietoa";

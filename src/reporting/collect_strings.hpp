@@ -37,8 +37,8 @@ inline constexpr SV kCollectionMailFailed =
     "Sähköpostia ei voitu lähettää: %1.\n\nKeräystiedosto on tallennettu: %2\nLähetä se itse liitteenä osoitteeseen %3.";
 
 // .t19 import
-inline constexpr SV kChooseT19 = "Valitse .t19-tiedosto Kenttäpalvelusryhmän valvojalta"; // 1306
-inline constexpr SV kT19Filter = "Keräystiedostot KPR-valvojasta (.t19)";                 // 1307
+inline constexpr SV kChooseT19 = "Valitse .t19-tiedosto kenttäpalvelusryhmän valvojalta"; // 1306
+inline constexpr SV kT19Filter = "Keräystiedostot KPR-valvojalta (.t19)";                 // 1307
 inline constexpr SV kWrongMonth =
     "Väärä kuukausi!\n\nTämä .t19-tiedosto on kuukauden %1 raportit.\n\nNyt kerätään kuukauden %2 raportteja."; // 1311
 inline constexpr SV kAvailable = "Kirjattavissa olevat raportit ="; // 1312

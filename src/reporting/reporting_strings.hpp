@@ -21,7 +21,7 @@ inline constexpr std::string_view kInitialiseAndOpen = "Alusta ja avaa raportit 
 inline constexpr std::string_view kReinitialiseAndOpen = "Alusta uudelleen ja avaa raporttitiedosto %1";    // 1454
 inline constexpr std::string_view kSuggestion =
     "Ehdotus:  Yleensä on parasta syöttää raportit kuukauden 1. ja 20. päivän välisenä aikana.  "
-    "Raportit, jotka tulevat 20. päivän jälkeen tulee säilyttää ja liittää seuraavan kuukauden "
+    "Raportit, jotka tulevat 20. päivän jälkeen, tulee säilyttää ja liittää seuraavan kuukauden "
     "toimintaan."; // 1233
 // printf-style in the table ("%s" twice); both carry the month's name.
 inline constexpr std::string_view kConfirmInitialise = "Haluatko varmasti alustaa %1.\n\nPaina OK alustaaksesi %1."; // 1296

@@ -27,7 +27,7 @@ public:
     const CReportFont& font(FontRole r) const { return fonts_[static_cast<size_t>(r)]; }
     // A chosen font; false (and nothing changes) when it equals the current one.
     bool setFont(FontRole r, const CReportFont& f);
-    // "&Korkearesoluution vakiot": all five fonts to the high-resolution defaults, every key marked.
+    // "&Korkean resoluution vakiot": all five fonts to the high-resolution defaults, every key marked.
     void setHighResolutionDefaults();
 
 private:

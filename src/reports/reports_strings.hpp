@@ -26,7 +26,7 @@ inline constexpr RS kFontKeyUnderline = "Alleviivattu";
 inline constexpr RS kFontKeyPitch = "PitchAndFamily";
 inline constexpr RS kFontKeyFace = "FaceName";
 inline constexpr RS kFontKeyCharSet = "CharSet";
-inline constexpr RS kHighResDefaults = "&Korkearesoluution vakiot";
+inline constexpr RS kHighResDefaults = "&Korkean resoluution vakiot";
 
 // Congregation report
 inline constexpr RS kCongReport = "Srk:n raportti";

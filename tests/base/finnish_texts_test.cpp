@@ -94,7 +94,8 @@ TEST(FinnishTexts, NoEnglishOrMisspeltWordInTheStringsFiles)
     };
     // Spellings that must not appear anywhere in a text, even inside a word.
     const std::vector<std::string> parts = {"XML tiedosto", "CSV tiedosto", "ttt", "  %1?", "raportti(t)",
-                                            "tuntematonta julistajia", "tunnistamattomat julistajia"};
+                                            "tuntematonta julistajia", "tunnistamattomat julistajia",
+                                            "Korkearesoluution", "KPR-valvojasta", "palveluvuosi"};
     std::vector<std::string> faults;
     const auto literals = stringsFileLiterals();
     ASSERT_GT(literals.size(), 500u) << "the strings files were not found under " << KELVO_SOURCE_DIR;

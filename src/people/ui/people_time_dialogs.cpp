@@ -751,7 +751,7 @@ CEmergencyContactDialog::CEmergencyContactDialog(CKelvoDoc& doc, int index, QWid
     setWindowTitle(qs(model_.title()));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const char* labels[] = {"&Yhteyshenkilön yhteystiedot", "&Lisätiedot (Valinnainen)", "&Kotipuhelin",
+    const char* labels[] = {"&Yhteyshenkilön yhteystiedot", "&Lisätiedot (valinnainen)", "&Kotipuhelin",
                             "&Matkapuhelin", "&Työpuhelin"};
     for (Field f : {Field::Contact, Field::Info, Field::Home, Field::Mobile, Field::Work}) {
         auto* e = new QLineEdit(this);

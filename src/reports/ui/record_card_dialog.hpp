@@ -52,7 +52,7 @@ private:
 // "&Valikoidut julistajat" of the labels: the chooser "Valitse tarrat", then, for at most 20
 // labels, the first position. False when cancelled or nothing was chosen.
 bool chooseLabels(QWidget* parent, const CKelvoDoc& doc, CViewState& view);
-// "Yhteystietolomakkeet": the chooser "Valitse hätäyhteystieto lomakkeet"; kind 96 with a
+// "Yhteystietolomakkeet": the chooser "Valitse hätäyhteystietolomakkeet"; kind 96 with a
 // choice, 95 (everybody) when none is chosen. False when cancelled.
 bool chooseEmergencyForms(QWidget* parent, const CKelvoDoc& doc, CViewState& view);
 

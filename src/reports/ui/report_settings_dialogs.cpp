@@ -41,7 +41,7 @@ CReportSettingsDialog::CReportSettingsDialog(CKelvoDoc& doc, QWidget* parent)
     auto* nl = new QVBoxLayout(names);
     lastNameFirst_ = new QCheckBox(QStringLiteral("Tulosta &sukunimi ensin"), names);
     includeDates_ = new QCheckBox(QStringLiteral("&Liitä mukaan syntymä- ja kasteajat"), names);
-    altDate_ = new QCheckBox(QStringLiteral("Käytä vaihtoehtoista muotoa &päivämäärissä(pp/kk/vv)"), names);
+    altDate_ = new QCheckBox(QStringLiteral("Käytä vaihtoehtoista muotoa &päivämäärissä (pp/kk/vv)"), names);
     nl->addWidget(lastNameFirst_);
     nl->addWidget(includeDates_);
     nl->addWidget(altDate_);
@@ -150,7 +150,7 @@ CCardSettingsDialog::CCardSettingsDialog(CKelvoDoc& doc, QWidget* parent) : QDia
         hide_[b]->setChecked(model_.hide[b]);
         layout->addWidget(hide_[b]);
     }
-    onePerPage_ = new QCheckBox(QStringLiteral("&Vain yksi palveluvuosi per sivu"), this);
+    onePerPage_ = new QCheckBox(QStringLiteral("&Vain yksi palvelusvuosi sivulle"), this);
     hideBirth_ = new QCheckBox(QStringLiteral("Piilota &syntymäkuukausi ja -päivä"), this);
     layout->addWidget(onePerPage_);
     layout->addWidget(hideBirth_);
