@@ -108,7 +108,7 @@ CMainFrame::CMainFrame(CKelvoDoc& doc, CQtPrompter& prompter, QString helpDir, Q
                 messagePane_->setText(text);
         });
     addPersonImportMenu(
-        this, doc_, prompter_, [this] { return backupBeforeImport(); },
+        this, doc_, prompter_, [this] { return offerBackupBeforeImport(doc_, [this] { return backupBeforeImport(); }); },
         [this](const QString& text) {
             view_->showMainMenu();
             refreshState();

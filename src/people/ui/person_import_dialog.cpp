@@ -5,7 +5,6 @@
 #include "base/ui/file_dialogs.hpp"
 #include "base/ui/file_places.hpp"
 #include "base/ui/help_topics.hpp"
-#include "exchange/xml_import.hpp"
 #include "people/import_strings.hpp"
 #include "people/ui/people_widgets.hpp"
 #include "store/kelvo_doc.hpp"
@@ -331,7 +330,7 @@ bool CPersonImportDialog::runImport()
         if (a != CPrompter::Answer::Yes)
             return false;
     }
-    if (!offerBackupBeforeImport(doc_, backup_))
+    if (backup_ && !backup_())
         return false;
     result_ = model_->run();
     prompter_.message(result_.message, result_.ok && (result_.saved || result_.added + result_.updated == 0)

@@ -24,8 +24,10 @@ class CPrompter;
 class CPersonImportDialog : public QDialog {
     Q_OBJECT
 public:
-    // backup: makes a backup (the backup dialog), offered before anything is stored.
-    CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, std::function<bool()> backup, QWidget* parent = nullptr);
+    // offerBackup: the backup question before anything is stored (as the XML import asks it);
+    // false: the import does not go on.
+    CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, std::function<bool()> offerBackup,
+                        QWidget* parent = nullptr);
     ~CPersonImportDialog() override;
 
     // The text of a table (bytes as a file or the clipboard has them); false after a message when
@@ -67,7 +69,7 @@ private:
 };
 
 // "Tuo henkilöt taulukosta…" under Tiedosto → Tuo; done gets the status text after an import.
-void addPersonImportMenu(QMainWindow* frame, CKelvoDoc& doc, CPrompter& prompter, std::function<bool()> backup,
+void addPersonImportMenu(QMainWindow* frame, CKelvoDoc& doc, CPrompter& prompter, std::function<bool()> offerBackup,
                          std::function<void(const QString&)> done);
 
 } // namespace kelvo
