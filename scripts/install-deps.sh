@@ -14,6 +14,7 @@ PACKAGES=(
   cups printer-driver-cups-pdf libcups2-dev libpaper-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info help2man
   fuse3 libfuse3-dev python3
+  at-spi2-core python3-pyatspi dbus-daemon dbus-x11
 )
 
 missing=()

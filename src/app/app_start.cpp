@@ -34,6 +34,12 @@ CStartOptions parseStartOptions(const QStringList& args, const QByteArray& envTo
             o.showHelp = true;
         else if (a == QStringLiteral("--version"))
             o.showVersion = true;
+        else if (a == QStringLiteral("--list-windows"))
+            o.listWindows = true;
+        else if (a == QStringLiteral("--show-window") && i + 1 < args.size())
+            o.showWindow = args[++i];
+        else if (a == QStringLiteral("--show-window"))
+            o.error = QStringLiteral("Valinta --show-window tarvitsee ikkunan nimen (kelvo --list-windows luettelee ne).");
         else if (a == QStringLiteral("--today"))
             o.error = QStringLiteral("Valinta --today tarvitsee päivämäärän muodossa VVVV-KK-PP.");
         else if (a.startsWith(QStringLiteral("-")))
@@ -64,6 +70,10 @@ QString startHelpText()
         "Valinnat:\n"
         "  --default-folder     oletustietokansio nykyisestä kansiosta riippumatta\n"
         "  --today VVVV-KK-PP   tämän päivän päivämäärä (myös ympäristömuuttuja KELVO_TODAY)\n"
+        "  --list-windows       luettele ikkunat, jotka --show-window avaa\n"
+        "  --show-window NIMI TIETOKANSIO\n"
+        "                       avaa vain nimetty ikkuna niin kuin käyttäjä sen avaa,\n"
+        "                       ilman käynnistyshuomautusta (kokeiluun ja kuvakaappauksiin)\n"
         "  -h, --help           näytä tämä ohje\n"
         "  --version            näytä ohjelman versio\n");
 }

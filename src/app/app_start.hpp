@@ -15,6 +15,8 @@ struct CStartOptions {
     std::optional<CDate> today;  // --today or KELVO_TODAY
     bool showHelp = false;       // --help, -h
     bool showVersion = false;    // --version
+    bool listWindows = false;    // --list-windows: the window catalogue's names, one a line
+    QString showWindow;          // --show-window NAME: that window alone, on the data folder
     QString error;               // a usage error to show
 };
 

@@ -4,6 +4,8 @@
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
 #include "app/single_instance.hpp"
+#include "app/window_catalogue.hpp"
+#include "base/strings.hpp"
 #include "base/ui/help_folder.hpp"
 #include "base/ui/qt_platform.hpp"
 #include "base/version.hpp"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -55,6 +58,48 @@ int runOverseer(const CStartOptions& opt)
     return 0;
 }
 
+// The start-up notice is no part of a window opened for a look or a test.
+class CQuietStartPrompter : public CQtPrompter {
+public:
+    void message(std::string_view text, Icon icon) override
+    {
+        if (text.find(txt::kNotice1) != std::string_view::npos)
+            return;
+        CQtPrompter::message(text, icon);
+    }
+};
+
+// Waits until the window the catalogue opened is closed by its user.
+class CUntilHidden : public QObject {
+public:
+    explicit CUntilHidden(QWidget* w)
+    {
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, &loop_, &QEventLoop::quit);
+        if (w->isVisible())
+            loop_.exec();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop loop_;
+};
+
+int showWindow(const CWindowCase& window, CKelvoDoc& doc, CPrompter& prompter)
+{
+    CWindowEnv env(doc, prompter, helpFolder(QApplication::applicationDirPath()));
+    env.qtPrompter.setParent(env.host());
+    window.open(env, [](QWidget* w) { CUntilHidden wait(w); });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +114,22 @@ int main(int argc, char** argv)
             const QString text = early.showHelp ? startHelpText() : startVersionText();
             std::fputs(text.toLocal8Bit().constData(), stdout);
             return 0;
+        }
+        if (early.listWindows) {
+            for (const CWindowCase& w : windowCatalogue())
+                std::printf("%s\n", w.id);
+            return 0;
+        }
+        if (!early.showWindow.isEmpty() && early.error.isEmpty()) {
+            QString problem;
+            if (!findWindow(early.showWindow))
+                problem = QStringLiteral("Ikkunaa %1 ei ole (kelvo --list-windows luettelee ikkunat).").arg(early.showWindow);
+            else if (early.dataFolder.isEmpty())
+                problem = QStringLiteral("Valinta --show-window tarvitsee tietokansion: kelvo --show-window NIMI TIETOKANSIO");
+            if (!problem.isEmpty()) {
+                std::fprintf(stderr, "kelvo: %s\n", problem.toLocal8Bit().constData());
+                return 2;
+            }
         }
     }
     if (!haveDisplay()) {
@@ -96,10 +157,14 @@ int main(int argc, char** argv)
     if (isCollectionFileName(opt.dataFolder.toStdString()) && !QFileInfo(opt.dataFolder).isDir())
         return runOverseer(opt);
 
+    // A window opened for a look stands beside the running copy, and does not take its place.
+    const bool oneWindow = !opt.showWindow.isEmpty();
     CSingleInstance instance;
-    if (instance.anotherIsRunning())
-        return 0; // the running copy comes to the front
-    instance.listen();
+    if (!oneWindow) {
+        if (instance.anotherIsRunning())
+            return 0; // the running copy comes to the front
+        instance.listen();
+    }
 
     const QString folder = resolveDataFolder(opt.dataFolder, QDir::currentPath(), QDir::homePath(),
                                              qEnvironmentVariable("XDG_DATA_HOME"), opt.defaultFolder);
@@ -138,7 +203,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    CQtPrompter prompter;
+    CQuietStartPrompter quietPrompter;
+    CQtPrompter normalPrompter;
+    CQtPrompter& prompter = oneWindow ? quietPrompter : normalPrompter;
     CFixedClock clock(opt.today ? *opt.today : CSystemClock{}.today());
     CKelvoDoc doc(prompter, clock);
     if (!writable)
@@ -147,6 +214,8 @@ int main(int argc, char** argv)
                          CPrompter::Icon::Warning);
     if (!doc.open(folder.toStdString()))
         return 1; // a refused password or an unreadable folder ends the program without a word more
+    if (oneWindow)
+        return showWindow(*findWindow(opt.showWindow), doc, prompter);
 
     // The last step of opening: unenciphered export files that older versions left in the data folder.
     {

@@ -147,7 +147,7 @@ private slots:
             w.open(env, [&](QWidget* win) {
                 seen = true;
                 opened << win->objectName();
-                const QString what = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(w.file), win->objectName());
+                const QString what = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(w.id), win->objectName());
                 if (win->objectName() != expected)
                     faults << what + QStringLiteral(": the window is not named ") + expected;
                 for (const QString& c : test::mnemonicClashes(win))
@@ -166,7 +166,7 @@ private slots:
                     faults << what + QStringLiteral(": ") + problem;
             });
             if (!seen)
-                faults << QString::fromLatin1(w.file) + QStringLiteral(": did not open");
+                faults << QString::fromLatin1(w.id) + QStringLiteral(": did not open");
         }
         // Every window of the topics was opened here, and every page of them exists.
         for (const CHelpTopic& t : helpTopics()) {

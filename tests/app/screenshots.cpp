@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     test::CCatalogueEnv env(help, argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path());
     for (const test::CWindowCase& w : test::windowCatalogue())
         w.open(env, [&](QWidget* win) {
-            win->grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(w.file)));
+            win->grab().save(QStringLiteral("%1/%2.png").arg(out, QLatin1String(w.id)));
             test::mnemonicClashes(win); // says any clash of Alt letters
         });
     {

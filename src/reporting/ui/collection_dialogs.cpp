@@ -1,4 +1,5 @@
 #include "reporting/ui/collection_dialogs.hpp"
+#include "base/ui/contrast.hpp"
 
 #include "base/codec.hpp"
 #include "base/format.hpp"
@@ -329,7 +330,7 @@ void CImportDialog::showPreview(int row)
         for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             auto* item = new QTableWidgetItem(qtText(cells[static_cast<size_t>(c)]));
             if (r == 0)
-                item->setForeground(QColor(0, 0, 204));
+                item->setForeground(readableOn(QColor(0, 0, 204), preview_->palette().color(QPalette::Base)));
             preview_->setItem(r, c, item);
         }
     }

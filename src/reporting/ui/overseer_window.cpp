@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include "base/ui/contrast.hpp"
 #include <QVBoxLayout>
 
 namespace kelvo {
@@ -31,9 +32,12 @@ QLabel* selectableLabel(const QString& text, QWidget* parent)
     return l;
 }
 
-// Late reports stand out from the rest of the row.
-QColor lateColour() { return QColor(255, 243, 190); }
-QColor missingColour() { return QColor(170, 0, 0); }
+// Late reports stand out from the rest of the row, on any palette.
+QColor lateColour(const QPalette& p)
+{
+    return markBackground(QColor(255, 243, 190), p.color(QPalette::Text), p.color(QPalette::Base));
+}
+QColor missingColour(const QPalette& p) { return readableOn(QColor(170, 0, 0), p.color(QPalette::Base)); }
 
 } // namespace
 
@@ -64,7 +68,14 @@ COverseerWindow::COverseerWindow(std::unique_ptr<COverseerFile> file, CPrompter&
 
     counts_ = new QLabel(this);
     unsaved_ = new QLabel(qtText(txt::kOverseerUnsaved), this);
-    unsaved_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    {
+        QPalette warn = unsaved_->palette();
+        warn.setColor(QPalette::WindowText, warningColour(warn));
+        unsaved_->setPalette(warn);
+        QFont bold = unsaved_->font();
+        bold.setBold(true);
+        unsaved_->setFont(bold);
+    }
     auto* hint = new QLabel(qtText(txt::kOverseerHint), this);
     hint->setWordWrap(true);
 
@@ -168,13 +179,13 @@ void COverseerWindow::fill(int selectRow)
             cell->setToolTip(qtText(COverseerFile::cellTooltip(m)));
             if (*it == file_->month() && !row.reported) {
                 cell->setText(qtText(txt::kOverseerMissing));
-                cell->setForeground(missingColour());
+                cell->setForeground(missingColour(table_->palette()));
                 QFont italic = cell->font();
                 italic.setItalic(true);
                 cell->setFont(italic);
             }
             if (m.late)
-                cell->setBackground(lateColour());
+                cell->setBackground(lateColour(table_->palette()));
             table_->setItem(r, c, cell);
         }
         const std::vector<COverseerMonth> late = file_->lateReports(row.index);
@@ -184,7 +195,7 @@ void COverseerWindow::fill(int selectRow)
             tip += (tip.empty() ? "" : "\n\n") + COverseerFile::cellTooltip(m);
         lateCell->setToolTip(qtText(tip));
         if (!late.empty())
-            lateCell->setBackground(lateColour());
+            lateCell->setBackground(lateColour(table_->palette()));
         table_->setItem(r, c, lateCell);
     }
     if (!rows_.empty())

@@ -1,4 +1,5 @@
 #include "reporting/ui/report_entry_dialog.hpp"
+#include "base/ui/contrast.hpp"
 
 #include "reporting/reporting_strings.hpp"
 #include "reporting/ui/ui_text.hpp"
@@ -142,7 +143,7 @@ CReportEntryDialog::CReportEntryDialog(CKelvoDoc& doc, int index, CPrompter& pro
     // Wide enough for the already-entered line with a long name.
     warning_->setMinimumWidth(warning_->fontMetrics().horizontalAdvance(QString(66, QLatin1Char('n'))));
     QPalette warn = warning_->palette();
-    warn.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    warn.setColor(QPalette::WindowText, warningColour(warn));
     warning_->setPalette(warn);
 
     // --- Layout ---

@@ -1,4 +1,5 @@
 #include "reporting/ui/reporting_hub_dialog.hpp"
+#include "base/ui/contrast.hpp"
 
 #include "reporting/ui/report_entry_dialog.hpp"
 #include "reporting/ui/ui_text.hpp"
@@ -33,6 +34,17 @@ void CTotalsGridWidget::setGrid(const CTotalsGrid& grid)
     if (grid == grid_)
         return;
     grid_ = grid;
+    // A screen reader cannot read painted figures: the same grid, row by row, in words.
+    QStringList rows;
+    for (size_t r = 1; r < grid_.size(); ++r) {
+        QStringList cells;
+        for (size_t c = 1; c < grid_[r].size(); ++c)
+            if (!grid_[r][c].text.empty())
+                cells << qtText(grid_[0][c].text) + QLatin1Char(' ') + qtText(grid_[r][c].text);
+        if (!cells.isEmpty())
+            rows << qtText(grid_[r][0].text) + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
+    }
+    setAccessibleDescription(rows.join(QStringLiteral(". ")));
     update();
 }
 
@@ -73,7 +85,7 @@ void CTotalsGridWidget::paintEvent(QPaintEvent*)
             if (cell.text.empty())
                 continue;
             const QRectF box(c * cw + 5, r * ch, cw - 10, ch);
-            p.setPen(cell.number ? numberColour() : palette().color(QPalette::Text));
+            p.setPen(cell.number ? readableOn(numberColour(), palette().color(QPalette::Base)) : palette().color(QPalette::Text));
             p.drawText(box, int(cell.number ? Qt::AlignRight : Qt::AlignCenter) | Qt::AlignVCenter, qtText(cell.text));
         }
     }
@@ -106,10 +118,12 @@ CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QW
     groups_->setCurrentIndex(hub_.groupSelection());
     onlyMissing_ = new QCheckBox(qtText(CReportingHub::onlyMissingText()), this);
     list_ = new QListWidget(this);
+    list_->setAccessibleName(QStringLiteral("Julistajat"));
     list_->setMinimumWidth(260);
     list_->setMinimumHeight(320);
 
     grid_ = new CTotalsGridWidget(this);
+    grid_->setAccessibleName(QStringLiteral("Kuukauden yhteismäärät"));
     auto* lastBox = new QGroupBox(qtText(CReportingHub::lastEnteredTitle()), this);
     lastEntered_ = new QLabel(lastBox);
     lastEntered_->setTextInteractionFlags(Qt::TextSelectableByMouse);
