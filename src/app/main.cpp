@@ -6,6 +6,7 @@
 #include "app/single_instance.hpp"
 #include "app/window_catalogue.hpp"
 #include "base/strings.hpp"
+#include "backup/ui/exit_backup.hpp"
 #include "base/ui/help_folder.hpp"
 #include "base/ui/qt_platform.hpp"
 #include "base/version.hpp"
@@ -232,5 +233,8 @@ int main(int argc, char** argv)
         }
     });
     frame.show();
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    // Leaving ran the save question; the automatic backup is of what is on disk now.
+    runExitBackup(doc, prompter, localNow(doc.today()), &frame);
+    return rc;
 }

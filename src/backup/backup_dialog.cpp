@@ -1,12 +1,18 @@
 #include "backup/backup_dialog.hpp"
 
 #include "backup/backup_strings.hpp"
+#include "backup/encrypted_backup.hpp"
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "store/calendar.hpp"
 #include "store/kelvo_doc.hpp"
+#include "store/settings.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
+#include <tuple>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -30,45 +36,31 @@ std::string groupedDigits(uintmax_t n)
     return out;
 }
 
-int monthOfAbbreviation(std::string_view s)
-{
-    static constexpr std::array<std::string_view, 12> kAbbr = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (size_t i = 0; i < kAbbr.size(); ++i)
-        if (s == kAbbr[i])
-            return static_cast<int>(i) + 1;
-    return 0;
-}
-
-// The time a backup folder's name "Kv9_HHMM_20YYMonDD" tells; nullopt for any other name.
+// The time a backup's name "Kv9_HHMM_20YYMonDD" (folder or .tar.age file) tells.
 std::optional<CDateTime> timeOfBackupFolder(const fs::path& folder)
 {
     fs::path p = folder;
     if (!p.has_filename())
         p = p.parent_path();
-    const std::string n = p.filename().string();
-    if (n.size() != 18 || n.compare(0, 4, "Kv9_") != 0 || n[8] != '_')
-        return std::nullopt;
-    auto number = [&n](size_t at, size_t len) {
-        int v = 0;
-        for (size_t i = at; i < at + len; ++i) {
-            if (n[i] < '0' || n[i] > '9')
-                return -1;
-            v = v * 10 + (n[i] - '0');
-        }
-        return v;
-    };
-    CDateTime t;
-    t.hour = number(4, 2);
-    t.minute = number(6, 2);
-    t.date.year = number(9, 4);
-    t.date.month = monthOfAbbreviation(std::string_view(n).substr(13, 3));
-    t.date.day = number(16, 2);
-    if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.date.year < 0 || t.date.month == 0
-        || t.date.day < 1 || t.date.day > 31)
-        return std::nullopt;
-    return t;
+    return parseBackupName(p.filename().string());
 }
+
+// Backup folders (Kv9 subfolders) and encrypted backups in a folder, newest first.
+std::vector<fs::path> backupsIn(const fs::path& folder)
+{
+    std::vector<fs::path> out = backupSubfolders(folder);
+    for (const auto& f : findBackups(folder))
+        if (f.encrypted)
+            out.push_back(f.path);
+    auto key = [](const fs::path& p) {
+        const auto t = timeOfBackupFolder(p);
+        return t ? std::tuple(t->date.year, t->date.month, t->date.day, t->hour, t->minute) : std::tuple(0, 0, 0, 0, 0);
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const fs::path& a, const fs::path& b) { return key(a) > key(b); });
+    return out;
+}
+
+bool isEncryptedBackup(const fs::path& p) { return isEncryptedBackupFile(p) && pathKind(p) == PathKind::Regular; }
 
 // "Joulukuu 14 2026 (Roll)", the label of a month archive: the date it was made.
 std::optional<CDate> dateOfArchiveLabel(const std::string& utf8)
@@ -95,28 +87,7 @@ std::string finnishDate(const CDate& d)
     return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(d.year);
 }
 
-// The time a file was last written, as the dialog shows times.
-std::string fileTime(const fs::path& file)
-{
-    std::error_code ec;
-    const auto written = fs::last_write_time(file, ec);
-    if (ec)
-        return {};
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return {};
-    return finnishDateTime({{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min});
-}
-
 } // namespace
-
-std::string finnishDateTime(const CDateTime& t)
-{
-    char minutes[8];
-    std::snprintf(minutes, sizeof minutes, "%02d", t.minute % 60);
-    return finnishDate(t.date) + " klo " + std::to_string(t.hour) + "." + minutes;
-}
 
 std::string historyDisplayLabel(const CHistoryEntry& e)
 {
@@ -132,24 +103,69 @@ std::string historyDisplayLabel(const CHistoryEntry& e)
     return label;
 }
 
+bool isOfferedMount(std::string_view root, std::string_view fsType)
+{
+    static constexpr std::array<std::string_view, 24> kPseudo = {
+        "tmpfs",  "devtmpfs", "proc",     "sysfs",      "overlay",   "squashfs", "cgroup",    "cgroup2",
+        "autofs", "devpts",   "mqueue",   "debugfs",    "tracefs",   "securityfs", "pstore",  "bpf",
+        "configfs", "fusectl", "hugetlbfs", "ramfs",    "efivarfs",  "binfmt_misc", "nsfs",   "rpc_pipefs"};
+    if (std::find(kPseudo.begin(), kPseudo.end(), fsType) != kPseudo.end())
+        return false;
+    // Removable drives are mounted under /media and /run/media, other disks often under /mnt.
+    for (std::string_view place : {"/media/", "/run/media/", "/mnt/"})
+        if (root.substr(0, place.size()) == place)
+            return true;
+    if (root == "/" || root.empty())
+        return false;
+    for (std::string_view system : {"/boot", "/dev", "/efi", "/etc", "/home", "/opt", "/proc", "/run", "/snap",
+                                    "/srv", "/sys", "/tmp", "/usr", "/var"})
+        if (root.substr(0, system.size()) == system && (root.size() == system.size() || root[system.size()] == '/'))
+            return false;
+    return true;
+}
+
+std::optional<fs::path> newestRecordedBackup(const fs::path& dataFolder)
+{
+    CBackupHistory h;
+    h.load(findInFolder(dataFolder, kBackupHistoryFile));
+    for (const auto& e : h.entries()) {
+        if (e.path.empty() || cp1252ToUtf8(e.label).ends_with(" (Roll)"))
+            continue;
+        if (CBackupHistory::isValid(e) || isEncryptedBackup(e.path))
+            return fs::path(e.path);
+    }
+    return std::nullopt;
+}
+
+bool onSameDevice(const fs::path& a, const fs::path& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
 CBackupDialogModel::CBackupDialogModel(CKelvoDoc& doc, Mode mode) : doc_(doc), mode_(mode)
 {
     destination_ = backupStartFolder(doc);
     browsed_ = destination_;
     // What killed backups left there goes now, unless a backup running elsewhere still holds it.
     removeUnfinishedBackups(destination_);
+    auto_ = readAutoBackupSettings(doc.profile());
     if (mode_ == Mode::Restore) {
         CBackupHistory h;
         h.load(findInFolder(doc.folder().root(), kBackupHistoryFile));
-        for (int i : h.validEntries())
-            history_.push_back(h.entries()[static_cast<size_t>(i)]);
+        // An encrypted backup is one file, which the history's folder test does not take.
+        for (const auto& e : h.entries())
+            if (CBackupHistory::isValid(e) || (!e.path.empty() && isEncryptedBackup(e.path)))
+                history_.push_back(e);
         undoAvailable_ = kelvo::undoAvailable(doc.folder().root());
         source_ = history_.empty() ? Source::Browse : Source::History;
         if (isBackupFolder(browsed_))
             browsed_ = browsed_.parent_path();
-        browseList_ = backupSubfolders(browsed_);
+        browseList_ = backupsIn(browsed_);
     }
 }
+
+fs::path CBackupDialogModel::dataFolder() const { return doc_.folder().root(); }
 
 std::string CBackupDialogModel::title() const
 {
@@ -201,8 +217,57 @@ std::string CBackupDialogModel::chooseDestination(const fs::path& chosen)
     }
     destination_ = p;
     status_.clear();
+    auto_.destination = p.string();
+    return saveSettings();
+}
+
+std::string CBackupDialogModel::destinationWarning() const
+{
+    std::error_code ec;
+    if (fs::is_directory(destination_, ec) || fs::is_directory(destination_.parent_path(), ec))
+        return {};
+    return formatText(txt::kPlaceMissing, {destination_.string()});
+}
+
+std::string CBackupDialogModel::saveSettings()
+{
+    if (doc_.previousMonthView())
+        return {};
+    writeAutoBackupSettings(doc_.profile(), auto_);
+    const std::string ini = doc_.profile().serialize();
+    std::string why;
+    if (!writeFileAtomic(findInFolder(doc_.folder().root(), kProfileFile), ini.data(), ini.size(), &why))
+        return formatText(txt::kSettingsNotSaved, {why});
     return {};
 }
+
+std::string CBackupDialogModel::setEncrypt(bool on)
+{
+    auto_.encrypt = on;
+    status_.clear();
+    return saveSettings();
+}
+
+std::string CBackupDialogModel::setAutoOn(bool on)
+{
+    auto_.on = on;
+    return saveSettings();
+}
+
+std::string CBackupDialogModel::setIntervalDays(int days)
+{
+    auto_.intervalDays = std::clamp(days, 1, 365);
+    return saveSettings();
+}
+
+bool CBackupDialogModel::needsPassphrase() const
+{
+    if (mode_ == Mode::Backup)
+        return auto_.encrypt && !done_;
+    return source_ != Source::Undo && isEncryptedBackupFile(sourceFolder());
+}
+
+std::vector<fs::path> CBackupDialogModel::backupsToVerify() const { return backupsIn(destination_); }
 
 std::vector<std::string> CBackupDialogModel::historyLabels() const
 {
@@ -246,11 +311,11 @@ void CBackupDialogModel::browse(const fs::path& chosen)
         p = p.parent_path();
     browsed_ = p;
     browseSelection_ = -1;
-    if (isBackupFolder(p)) {
+    if (isBackupFolder(p) || isEncryptedBackup(p)) {
         browseList_ = {p};
         browseSelection_ = 0;
     } else {
-        browseList_ = backupSubfolders(p);
+        browseList_ = backupsIn(p);
         if (!browseList_.empty())
             browseSelection_ = 0;
     }
@@ -289,7 +354,7 @@ fs::path CBackupDialogModel::sourceFolder() const
 
 std::string CBackupDialogModel::undoTimeText() const
 {
-    return fileTime(findInFolder(undoFolder(doc_.folder().root()), kBackupFiles[0]));
+    return fileTimeText(findInFolder(undoFolder(doc_.folder().root()), kBackupFiles[0]));
 }
 
 std::string CBackupDialogModel::sourceTimeText() const
@@ -324,7 +389,26 @@ CBackupDialogModel::OkResult CBackupDialogModel::ok(CPrompter& prompter, const C
     if (mode_ == Mode::Backup) {
         if (done_)
             return OkResult::Close;
-        const CBackupResult res = makeBackup(doc_, destination_, now, progress);
+        // The home folder's "Kelvo-varmuuskopiot" is made on first use; a drive that is not
+        // plugged in is not: its mount point would take the backup onto this disk.
+        std::error_code ec;
+        if (!fs::is_directory(destination_, ec) && fs::is_directory(destination_.parent_path(), ec))
+            makePrivateFolders(destination_);
+        CBackupResult res;
+        if (auto_.encrypt) {
+            const std::string pass = std::move(passphrase_);
+            passphrase_.clear();
+            if (pass.empty())
+                return OkResult::Stay;
+            const auto enc = makeEncryptedBackup(doc_, destination_, now, pass, progress);
+            res.ok = enc.ok;
+            res.folder = enc.file;
+            res.message = enc.message;
+            if (enc.ok)
+                usedPassphrase_ = pass;
+        } else {
+            res = makeBackup(doc_, destination_, now, progress);
+        }
         if (!res.ok) {
             status_ = std::string(txt::kBackupRetry);
             // The folder-exists case is told by the status line alone; every other failure by name.
@@ -346,7 +430,13 @@ CBackupDialogModel::OkResult CBackupDialogModel::ok(CPrompter& prompter, const C
     // The current data goes aside into the undo folder: asked first, No by default.
     if (prompter.ask(restoreQuestion(), CPrompter::Buttons::YesNo, CPrompter::Answer::No) != CPrompter::Answer::Yes)
         return OkResult::Stay;
-    const CRestoreResult res = restoreDataSet(doc_, src, prompter, progress);
+    const std::string pass = std::move(passphrase_);
+    passphrase_.clear();
+    const bool encrypted = source_ != Source::Undo && isEncryptedBackupFile(src);
+    if (encrypted && pass.empty())
+        return OkResult::Stay;
+    const CRestoreResult res = encrypted ? restoreEncryptedBackup(doc_, src, pass, prompter, progress)
+                                         : restoreDataSet(doc_, src, prompter, progress);
     if (res.outcome == CRestoreResult::Outcome::Cancelled)
         return OkResult::Stay;
     if (!res.ok()) {

@@ -1,10 +1,13 @@
 #pragma once
 // The rules of the dialog "Varmuuskopioi" (backup) and, with the title "Palauta", restore:
 // texts, the destination and its "Selaa", the three ways of choosing a restore source, and OK.
+#include "backup/backup_plan.hpp"
 #include "backup/backup_rules.hpp"
 #include "backup/restore.hpp"
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -12,12 +15,19 @@ namespace kelvo {
 
 class CKelvoDoc;
 
-// "14.12.2026 klo 0.27".
-std::string finnishDateTime(const CDateTime& t);
 // A history entry as the restore list shows it (UTF-8): the time of a backup in Finnish, taken
 // from its folder's name, so that labels written in other forms and languages read the same;
 // a month archive's date with "(kuukausiarkisto)".
 std::string historyDisplayLabel(const CHistoryEntry& e);
+
+// Whether a mounted file system is a place for backups: removable drives and mounted folders,
+// not the system's own mounts nor pseudo file systems.
+bool isOfferedMount(std::string_view root, std::string_view fsType);
+
+// The newest backup the history names (folder or .tar.age; month archives are no backups), and
+// whether it lies on the same device as the data folder.
+std::optional<std::filesystem::path> newestRecordedBackup(const std::filesystem::path& dataFolder);
+bool onSameDevice(const std::filesystem::path& a, const std::filesystem::path& b);
 
 class CBackupDialogModel {
 public:
@@ -28,6 +38,7 @@ public:
     CBackupDialogModel(CKelvoDoc& doc, Mode mode);
 
     Mode mode() const { return mode_; }
+    std::filesystem::path dataFolder() const;
     std::string title() const;       // UTF-8
     std::string statusText() const;  // the status line
     std::string cancelText() const;  // "Peruuta", "Sulje" after a backup
@@ -42,6 +53,25 @@ public:
     // "Selaa": a backup folder is refused (the message is returned and the parent is taken);
     // otherwise the chosen folder becomes the destination and the text is empty.
     std::string chooseDestination(const std::filesystem::path& chosen);
+    // The destination's folder is missing (a drive that is not plugged in): the text says so.
+    std::string destinationWarning() const;
+
+    // Encryption, and the automatic backups (section "Varmuuskopiointi" of kelvo.ini). Every
+    // change is written at once; the text returned names a failure, else it is empty.
+    bool encrypt() const { return auto_.encrypt; }
+    std::string setEncrypt(bool on);
+    const CAutoBackupSettings& autoSettings() const { return auto_; }
+    std::string setAutoOn(bool on);
+    std::string setIntervalDays(int days);
+    // OK needs a passphrase first: an encrypted backup, or a restore from a .tar.age file.
+    bool needsPassphrase() const;
+    void setPassphrase(std::string p) { passphrase_ = std::move(p); }
+    // The passphrase OK used for the encrypted backup it made (for the keyring), else empty.
+    const std::string& usedPassphrase() const { return usedPassphrase_; }
+
+    // "Tarkista varmuuskopiot": the backups in the destination, newest first (folders, with or
+    // without a manifest, and .tar.age files).
+    std::vector<std::filesystem::path> backupsToVerify() const;
 
     // --- Restore ---
     bool historyAvailable() const { return !history_.empty(); }
@@ -53,8 +83,8 @@ public:
     void setUseLatest(bool on);
     int historySelection() const { return historySelection_; }
     void selectHistory(int row);
-    // "Selaa" in browse mode: a backup folder is the source itself; any other folder lists its
-    // "Kv9" subfolders to choose from.
+    // "Selaa" in browse mode: a backup folder or a .tar.age file is the source itself; any other
+    // folder lists its "Kv9" subfolders and .tar.age files to choose from.
     void browse(const std::filesystem::path& chosen);
     const std::vector<std::filesystem::path>& browseList() const { return browseList_; }
     int browseSelection() const { return browseSelection_; }
@@ -79,6 +109,7 @@ public:
 private:
     std::string undoTimeText() const;
     std::string sourceTimeText() const;
+    std::string saveSettings();
 
     CKelvoDoc& doc_;
     Mode mode_;
@@ -86,6 +117,9 @@ private:
     std::string status_;
     std::string outcome_;
     bool done_ = false;
+    CAutoBackupSettings auto_;
+    std::string passphrase_;
+    std::string usedPassphrase_;
 
     std::vector<CHistoryEntry> history_; // the valid entries, newest first
     bool undoAvailable_ = false;

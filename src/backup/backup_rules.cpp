@@ -1,4 +1,5 @@
 #include "backup/backup_rules.hpp"
+#include "backup/backup_plan.hpp"
 
 #include "backup/backup_strings.hpp"
 #include "base/codec.hpp"
@@ -67,6 +68,27 @@ std::string backupHistoryLabel(const CDateTime& t)
     return buf; // ASCII: the same in CP1252
 }
 
+std::string finnishDateTime(const CDateTime& t)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d.%d.%d klo %d.%02d", t.date.day, t.date.month, t.date.year, t.hour,
+                  t.minute % 60);
+    return buf;
+}
+
+std::string fileTimeText(const fs::path& file)
+{
+    std::error_code ec;
+    const auto written = fs::last_write_time(file, ec);
+    if (ec)
+        return {};
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return {};
+    return finnishDateTime({{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min});
+}
+
 bool isBackupFolder(const fs::path& folder)
 {
     fs::path p = folder;
@@ -77,11 +99,18 @@ bool isBackupFolder(const fs::path& folder)
 
 fs::path backupStartFolder(CKelvoDoc& doc)
 {
+    // The place chosen in the dialog is kept even while its drive is away: the dialog says so
+    // rather than quietly backing up somewhere else.
+    const std::string chosen = doc.profile().getString(kAutoSection, "Dest");
+    if (!chosen.empty())
+        return fs::path(chosen);
+    // A destination of the classic setting, unless it is the data folder itself: one lost disk
+    // must not take the data and its backups together.
     const std::string setting = doc.profile().getString(kBackupSection, kBackupPathKey);
     std::error_code ec;
-    if (!setting.empty() && fs::is_directory(setting, ec))
+    if (!setting.empty() && fs::is_directory(setting, ec) && !fs::equivalent(setting, doc.folder().root(), ec))
         return fs::path(setting);
-    return doc.folder().root();
+    return defaultBackupDestination();
 }
 
 std::array<int, 6> snapshotMonths(const CKelvoDoc& doc)
@@ -160,7 +189,7 @@ void removeUnfinishedBackups(const fs::path& destination)
 }
 
 CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDateTime& now,
-                         const CProgress& progress)
+                         const CProgress& progress, const CBackupWay& way)
 {
     CBackupResult res;
     if (doc.previousMonthView()) {
@@ -258,7 +287,7 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
         ok = false;
     }
     fs::path unsynced;
-    if (ok && !syncTree(work, &e, &unsynced)) {
+    if (ok && way.durable && !syncTree(work, &e, &unsynced)) {
         res.message = formatText(txt::kBackupCopyFailed, {unsynced.lexically_relative(work).generic_string(), fileErrorText(e, unsynced)});
         ok = false;
     }
@@ -269,7 +298,7 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
                                                                  {fileErrorText(e, res.folder)});
         ok = false;
     }
-    if (ok && !syncFolder(destination, &e)) {
+    if (ok && way.durable && !syncFolder(destination, &e)) {
         res.message = formatText(txt::kBackupCopyFailed, {name, fileErrorText(e, destination)});
         removeTree(res.folder);
         ok = false;
@@ -282,18 +311,27 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
 
     for (const auto& link : res.skippedLinks)
         res.message += (res.message.empty() ? "" : "\n") + formatText(txt::kBackupSkippedLink, {link});
+    if (way.record)
+        recordBackup(doc, destination, res.folder, now, res);
+    res.ok = true;
+    return res;
+}
+
+void recordBackup(CKelvoDoc& doc, const fs::path& destination, const fs::path& made, const CDateTime& now,
+                  CBackupResult& res)
+{
+    const fs::path data = doc.folder().root();
     std::string label = backupHistoryLabel(now);
     if (res.asOnDisk)
         label += kAsOnDiskMark;
     std::string historyError;
-    res.historyRecorded = recordInHistory(data, {label, res.folder.string()}, &historyError);
+    res.historyRecorded = recordInHistory(data, {label, made.string()}, &historyError);
     if (!res.historyRecorded)
-        res.message = formatText(txt::kBackupHistoryFailed, {res.folder.string(), historyError});
+        res.message += (res.message.empty() ? "" : "\n") + formatText(txt::kBackupHistoryFailed, {made.string(), historyError});
     if (res.asOnDisk) {
         // kelvo.ini may be the very file that is damaged: it is not written over.
-        res.message += (res.message.empty() ? "" : "\n") + formatText(txt::kBackupAsOnDisk, {res.folder.string()});
-        res.ok = true;
-        return res;
+        res.message += (res.message.empty() ? "" : "\n") + formatText(txt::kBackupAsOnDisk, {made.string()});
+        return;
     }
 
     char last[16];
@@ -306,8 +344,6 @@ CBackupResult makeBackup(CKelvoDoc& doc, const fs::path& destination, const CDat
     std::string iniError;
     if (!writeFileAtomic(findInFolder(data, kProfileFile), ini.data(), ini.size(), &iniError))
         res.message += (res.message.empty() ? "" : "\n") + formatText(txt::kCannotCreate, {(data / kProfileFile).string()});
-    res.ok = true;
-    return res;
 }
 
 } // namespace kelvo

@@ -41,6 +41,11 @@ struct CDateTime {
 CDateTime localNow(const CClock& clock);
 CDateTime localNow(CDate today);
 
+// "14.12.2026 klo 0.27", as the backup windows show times.
+std::string finnishDateTime(const CDateTime& t);
+// The local time a file was last written, in the same form; empty when it cannot be read.
+std::string fileTimeText(const std::filesystem::path& file);
+
 // "Kv9_HHMM_20YYMonDD" (English month abbreviation, as the C library writes %b).
 std::string backupFolderName(const CDateTime& t);
 // The history label of a backup: the Finnish date and 24-hour time, e.g. "3.11.2026 klo 9.05".
@@ -80,7 +85,20 @@ void removeUnfinishedBackups(const std::filesystem::path& destination);
 // work folder inside destination and renames it into place whole, adds the history entry and
 // writes the "Kopioi" settings. Only regular files are copied: a link or a device in a data
 // file's place refuses the backup. A failure names the file, and nothing is left behind.
+// An encrypted backup builds a plain copy as its source, reads it once and removes it: that copy
+// is neither made durable nor recorded.
+struct CBackupWay {
+    bool durable = true;
+    bool record = true;
+};
+
 CBackupResult makeBackup(CKelvoDoc& doc, const std::filesystem::path& destination, const CDateTime& now,
-                         const CProgress& progress = {});
+                         const CProgress& progress = {}, const CBackupWay& way = {});
+
+// Adds the history entry for the backup `made` (a folder or a file, durable already) and writes
+// the "Kopioi" settings; problems go to res.message, res.historyRecorded says whether the entry
+// went in.
+void recordBackup(CKelvoDoc& doc, const std::filesystem::path& destination, const std::filesystem::path& made,
+                  const CDateTime& now, CBackupResult& res);
 
 } // namespace kelvo

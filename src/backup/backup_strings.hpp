@@ -102,4 +102,53 @@ inline constexpr std::string_view kUndoQuestion =
     "Nykyiset tiedot siirretään kumoamiskansioon, josta uusi ”Kumoa viimeisin palautus” tuo ne takaisin.";
 inline constexpr std::string_view kUndoDone = "Viimeisin palautus kumottiin.";
 
+// Off the disk, encrypted, automatic, verified.
+inline constexpr std::string_view kEncrypt = "Salaa varmuuskopio salasanalla";
+inline constexpr std::string_view kLostPassphrase =
+    "Jos salasana unohtuu, salattua varmuuskopiota ei voi avata kukaan – ei Kelvo eikä mikään muukaan ohjelma. "
+    "Kirjoita salasana muistiin ja säilytä se eri paikassa kuin varmuuskopio.";
+inline constexpr std::string_view kPassphraseTitle = "Varmuuskopion salasana";
+inline constexpr std::string_view kPassphraseForBackup = "Anna salasana, jolla varmuuskopio salataan.";
+inline constexpr std::string_view kPassphraseForFile = "Anna salatun varmuuskopion %1 salasana.";
+inline constexpr std::string_view kPassphraseEmpty = "Salasana ei voi olla tyhjä.";
+inline constexpr std::string_view kPassphraseMismatch = "Salasanat eivät ole samat. Kirjoita sama salasana kahdesti.";
+inline constexpr std::string_view kWrongPassphrase = "Väärä salasana";
+inline constexpr std::string_view kPlace = "Paikka";
+inline constexpr std::string_view kHomePlace = "Kotikansio: %1";
+inline constexpr std::string_view kDrivePlace = "%1: %2";
+inline constexpr std::string_view kOtherPlace = "Valittu kansio: %1";
+inline constexpr std::string_view kPlaceMissing =
+    "Kansiota %1 ei löydy. Jos se on muistitikulla tai ulkoisella levyllä, liitä se koneeseen tai valitse toinen paikka.";
+inline constexpr std::string_view kAutoGroup = " Automaattinen varmuuskopiointi ";
+inline constexpr std::string_view kAutoOn = "Varmuuskopioi automaattisesti, kun Kelvo suljetaan";
+inline constexpr std::string_view kAutoInterval = "Kun edellisestä varmuuskopiosta on kulunut";
+inline constexpr std::string_view kAutoDays = " päivää";
+inline constexpr std::string_view kAutoNote =
+    "Automaattiset varmuuskopiot tehdään yllä valittuun paikkaan, ja ne salataan, kun salaus on valittu. "
+    "Vanhoista säilyvät kymmenen uusinta ja viimeisen 12 kuukauden kunkin kuukauden uusin.";
+inline constexpr std::string_view kVerifyButton = "&Tarkista varmuuskopiot";
+inline constexpr std::string_view kVerifyTitle = "Varmuuskopioiden tarkistus";
+inline constexpr std::string_view kVerifyNone = "Kansiossa %1 ei ole varmuuskopioita.";
+inline constexpr std::string_view kVerifying = "Tarkistetaan %1/%2: %3";
+inline constexpr std::string_view kVerifySummary = "%1 kunnossa, %2 vaurioitunut, %3 ei voi tarkistaa (%4).";
+inline constexpr std::string_view kEncrypting = "Salataan varmuuskopiota (salasanasta johdetaan avain)...";
+inline constexpr std::string_view kDecrypting = "Avataan salattua varmuuskopiota %1...";
+inline constexpr std::string_view kSettingsNotSaved = "Asetuksia ei voitu tallentaa: %1";
+inline constexpr std::string_view kKeyringStoreFailed =
+    "Salasanaa ei voitu tallentaa työpöydän avainnippuun (%1).\n\nAutomaattisia salattuja varmuuskopioita ei tehdä, "
+    "koska Kelvo ei tallenna salasanaa muualle. Varmuuskopioi käsin tästä ikkunasta.";
+inline constexpr std::string_view kAutoRunning = "Tehdään automaattista varmuuskopiota kansioon %1...";
+inline constexpr std::string_view kAutoNoKeyring =
+    "Automaattista salattua varmuuskopiota ei tehty: työpöydän avainnippu ei vastaa (%1), eikä Kelvo tallenna "
+    "salasanaa muualle. Tee varmuuskopio käsin: Tiedosto → Varmuuskopioi.";
+inline constexpr std::string_view kAutoNoPassphrase =
+    "Automaattista salattua varmuuskopiota ei tehty: salasanaa ei ole tallennettu työpöydän avainnippuun. Tee "
+    "salattu varmuuskopio kerran käsin (Tiedosto → Varmuuskopioi), niin salasana tallennetaan automaattisia "
+    "varmuuskopioita varten.";
+inline constexpr std::string_view kAutoFailed = "Automaattinen varmuuskopiointi epäonnistui:\n%1";
+inline constexpr std::string_view kAutoNotGood = "Automaattinen varmuuskopio %1 tehtiin, mutta tarkistus ei onnistunut: %2";
+inline constexpr std::string_view kSameDevice =
+    "Uusin varmuuskopio on samalla levyllä kuin tiedot: jos levy hajoaa, menetetään molemmat.";
+inline constexpr std::string_view kChooseOtherPlace = "Valitse toinen paikka...";
+
 } // namespace kelvo::txt

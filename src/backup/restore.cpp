@@ -169,21 +169,6 @@ std::string manifestProblem(const fs::path& source, const std::array<int, 6>& mo
     return {};
 }
 
-std::string fileTimeText(const fs::path& file)
-{
-    std::error_code ec;
-    const auto written = fs::last_write_time(file, ec);
-    if (ec)
-        return {};
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return {};
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%d.%m.%Y %H:%M", &local);
-    return buf;
-}
-
 std::string relativeTo(const fs::path& p, const fs::path& base) { return p.lexically_relative(base).generic_string(); }
 
 // The undo manifest's line for a regular file moved into the undo set: fingerprinted when it can

@@ -4,7 +4,14 @@
 #include "backup/ui/backup_restore_dialog.hpp"
 #include "store/kelvo_doc.hpp"
 
+#include "backup/backup_strings.hpp"
+
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,6 +81,39 @@ void addBackupMenus(QMainWindow* frame, CKelvoDoc& doc, CPrompter& prompter,
         if (done)
             done(text);
     });
+    // Once the window is up: a backup on the data's own disk is lost with it.
+    QTimer::singleShot(0, frame, [frame, &doc, &prompter, done] { showBackupPlaceNotice(frame, doc, prompter, done); });
+}
+
+bool showBackupPlaceNotice(QMainWindow* frame, CKelvoDoc& doc, CPrompter& prompter,
+                           std::function<void(const QString&)> done)
+{
+    if (doc.previousMonthView() || frame->findChild<QWidget*>(QStringLiteral("backup-place-notice")))
+        return false;
+    const auto newest = newestRecordedBackup(doc.folder().root());
+    if (!newest || !onSameDevice(*newest, doc.folder().root()))
+        return false;
+    auto* notice = new QWidget(frame);
+    notice->setObjectName(QStringLiteral("backup-place-notice"));
+    auto* row = new QHBoxLayout(notice);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(QString::fromUtf8(txt::kSameDevice.data(), static_cast<qsizetype>(txt::kSameDevice.size())), notice);
+    auto* choose = new QPushButton(QString::fromUtf8(txt::kChooseOtherPlace.data(),
+                                                     static_cast<qsizetype>(txt::kChooseOtherPlace.size())),
+                                   notice);
+    choose->setObjectName(QStringLiteral("choose-backup-place"));
+    row->addWidget(text);
+    row->addWidget(choose);
+    frame->statusBar()->addWidget(notice);
+    QObject::connect(choose, &QPushButton::clicked, frame, [frame, notice, &doc, &prompter, done] {
+        // Said once a session: the notice goes when the dialog has been seen.
+        notice->hide();
+        notice->deleteLater();
+        const QString text = openBackup(frame, doc, prompter);
+        if (done)
+            done(text);
+    });
+    return true;
 }
 
 } // namespace kelvo

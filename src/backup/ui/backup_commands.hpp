@@ -24,4 +24,9 @@ bool openRestore(QWidget* parent, CKelvoDoc& doc, CPrompter& prompter, QString* 
 void addBackupMenus(QMainWindow* frame, CKelvoDoc& doc, CPrompter& prompter,
                     std::function<void(const QString&)> done);
 
+// When the newest backup lies on the same device as the data folder, the status line says so with
+// a button that opens the backup dialog. True when the notice was shown.
+bool showBackupPlaceNotice(QMainWindow* frame, CKelvoDoc& doc, CPrompter& prompter,
+                           std::function<void(const QString&)> done);
+
 } // namespace kelvo

@@ -1,10 +1,24 @@
 #include "backup/ui/backup_restore_dialog.hpp"
 
 #include "backup/backup_strings.hpp"
+#include "backup/encrypted_backup.hpp"
+#include "backup/ui/busy.hpp"
+#include "backup/ui/keyring.hpp"
+#include "backup/ui/passphrase_dialog.hpp"
+#include "base/format.hpp"
 #include "base/ui/file_dialogs.hpp"
+#include "store/kelvo_doc.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <QSpinBox>
+#include <QStorageInfo>
+#include <QTreeWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,10 +42,70 @@ QString chooseBackupFolder(QWidget* parent, const QString& start)
     return chooseFolder(parent, QStringLiteral("Valitse kansio"), start);
 }
 
+QString chooseEncryptedBackup(QWidget* parent, const QString& start)
+{
+    return chooseFileToOpen(parent, QStringLiteral("Valitse salattu varmuuskopio"), start,
+                            QStringLiteral("Salatut varmuuskopiot (*.tar.age)"));
+}
+
+QString fromPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// The answers of "Tarkista varmuuskopiot", one row per backup.
+class CVerifyResultsDialog : public QDialog {
+public:
+    CVerifyResultsDialog(const std::vector<CVerifyResult>& results, QWidget* parent) : QDialog(parent)
+    {
+        setWindowTitle(q(txt::kVerifyTitle));
+        setObjectName(QStringLiteral("verify-results"));
+        auto* layout = new QVBoxLayout(this);
+        auto* tree = new QTreeWidget(this);
+        tree->setObjectName(QStringLiteral("results"));
+        tree->setHeaderLabels({QStringLiteral("Varmuuskopio"), QStringLiteral("Tulos"), QStringLiteral("Lisätietoja")});
+        tree->setRootIsDecorated(false);
+        tree->setWordWrap(true);
+        int good = 0, damaged = 0, unchecked = 0;
+        for (const auto& r : results) {
+            auto* item = new QTreeWidgetItem(tree);
+            item->setText(0, fromPath(r.path.filename()));
+            item->setToolTip(0, fromPath(r.path));
+            item->setText(1, q(verifyStatusText(r.status)));
+            item->setText(2, q(r.detail));
+            item->setToolTip(2, q(r.detail));
+            switch (r.status) {
+            case CVerifyResult::Status::Good: ++good; break;
+            case CVerifyResult::Status::Damaged:
+                ++damaged;
+                item->setForeground(1, QColor(0xa0, 0, 0));
+                break;
+            case CVerifyResult::Status::CannotCheck: ++unchecked; break;
+            }
+        }
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        layout->addWidget(tree, 1);
+        const QString folder = results.empty() ? QString() : fromPath(results.front().path.parent_path());
+        auto* summary = new QLabel(q(formatText(txt::kVerifySummary, {std::to_string(good), std::to_string(damaged),
+                                                                      std::to_string(unchecked), folder.toStdString()})),
+                                   this);
+        summary->setObjectName(QStringLiteral("summary"));
+        summary->setWordWrap(true);
+        layout->addWidget(summary);
+        auto* close = new QPushButton(QStringLiteral("&Sulje"), this);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(close);
+        layout->addLayout(row);
+        close->setDefault(true);
+        connect(close, &QPushButton::clicked, this, &QDialog::accept);
+        resize(760, 360);
+    }
+};
+
 } // namespace
 
 CBackupRestoreDialog::CBackupRestoreDialog(CBackupDialogModel& model, CPrompter& prompter, QWidget* parent)
-    : QDialog(parent), model_(model), prompter_(prompter), chooser_(chooseBackupFolder)
+    : QDialog(parent), model_(model), prompter_(prompter), chooser_(chooseBackupFolder),
+      fileChooser_(chooseEncryptedBackup)
 {
     setWindowTitle(q(model.title()));
     setObjectName(model.mode() == CBackupDialogModel::Mode::Backup ? QStringLiteral("backup-dialog")
@@ -51,6 +125,8 @@ CBackupRestoreDialog::CBackupRestoreDialog(CBackupDialogModel& model, CPrompter&
         buildRestore();
 
     auto* buttons = new QHBoxLayout;
+    if (verify_)
+        buttons->addWidget(verify_);
     buttons->addStretch(1);
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
@@ -62,6 +138,8 @@ CBackupRestoreDialog::CBackupRestoreDialog(CBackupDialogModel& model, CPrompter&
     connect(ok_, &QPushButton::clicked, this, [this] { pressOk(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(browse_, &QPushButton::clicked, this, [this] { pressBrowse(); });
+    if (verify_)
+        connect(verify_, &QPushButton::clicked, this, [this] { pressVerify(); });
     setMinimumWidth(560);
     refresh();
 }
@@ -75,13 +153,78 @@ void CBackupRestoreDialog::buildBackup()
     layout->addWidget(spaceGroup);
 
     folderGroup_ = new QGroupBox(groupTitle(txt::kDestinationGroup), this);
+    auto* folderLayout = new QVBoxLayout(folderGroup_);
+    places_ = new QComboBox(folderGroup_);
+    places_->setObjectName(QStringLiteral("places"));
+    auto* placeLabel = new QLabel(QStringLiteral("Pa&ikka:"), folderGroup_);
+    placeLabel->setBuddy(places_);
+    auto* placeRow = new QHBoxLayout;
+    placeRow->addWidget(placeLabel);
+    placeRow->addWidget(places_, 1);
+    folderLayout->addLayout(placeRow);
     folder_ = new QLineEdit(folderGroup_);
     folder_->setReadOnly(true);
+    folder_->setAccessibleName(QStringLiteral("Varmuuskopiokansio"));
     browse_ = new QPushButton(q(txt::kBrowse), folderGroup_);
-    auto* row = new QHBoxLayout(folderGroup_);
+    auto* row = new QHBoxLayout;
     row->addWidget(folder_, 1);
     row->addWidget(browse_);
+    folderLayout->addLayout(row);
+    placeWarning_ = new QLabel(folderGroup_);
+    placeWarning_->setObjectName(QStringLiteral("place-warning"));
+    placeWarning_->setWordWrap(true);
+    placeWarning_->setStyleSheet(QStringLiteral("color: #a00000"));
+    folderLayout->addWidget(placeWarning_);
     layout->addWidget(folderGroup_);
+
+    encrypt_ = new QCheckBox(QStringLiteral("Sa&laa varmuuskopio salasanalla"), this);
+    encrypt_->setChecked(model_.encrypt());
+    layout->addWidget(encrypt_);
+    lost_ = new QLabel(q(txt::kLostPassphrase), this);
+    lost_->setObjectName(QStringLiteral("lost-passphrase"));
+    lost_->setWordWrap(true);
+    lost_->setStyleSheet(QStringLiteral("font-weight: bold; margin-left: 22px"));
+    layout->addWidget(lost_);
+
+    auto* autoGroup = new QGroupBox(groupTitle(txt::kAutoGroup), this);
+    auto* al = new QVBoxLayout(autoGroup);
+    autoOn_ = new QCheckBox(QStringLiteral("Varmuuskopioi &automaattisesti, kun Kelvo suljetaan"), autoGroup);
+    autoOn_->setChecked(model_.autoSettings().on);
+    al->addWidget(autoOn_);
+    interval_ = new QSpinBox(autoGroup);
+    interval_->setRange(1, 365);
+    interval_->setValue(model_.autoSettings().intervalDays);
+    interval_->setSuffix(q(txt::kAutoDays));
+    auto* intervalLabel = new QLabel(QStringLiteral("&Kun edellisestä varmuuskopiosta on kulunut"), autoGroup);
+    intervalLabel->setBuddy(interval_);
+    auto* ir = new QHBoxLayout;
+    ir->addWidget(intervalLabel);
+    ir->addWidget(interval_);
+    ir->addStretch(1);
+    al->addLayout(ir);
+    auto* note = new QLabel(q(txt::kAutoNote), autoGroup);
+    note->setWordWrap(true);
+    al->addWidget(note);
+    layout->addWidget(autoGroup);
+
+    verify_ = new QPushButton(q(txt::kVerifyButton), this);
+    verify_->setObjectName(QStringLiteral("verify"));
+
+    fillPlaces();
+    connect(places_, &QComboBox::activated, this, [this](int i) {
+        tell(model_.chooseDestination(places_->itemData(i).toString().toStdString()));
+        fillPlaces();
+        refresh();
+    });
+    connect(encrypt_, &QCheckBox::toggled, this, [this](bool on) {
+        tell(model_.setEncrypt(on));
+        refresh();
+    });
+    connect(autoOn_, &QCheckBox::toggled, this, [this](bool on) {
+        tell(model_.setAutoOn(on));
+        refresh();
+    });
+    connect(interval_, &QSpinBox::valueChanged, this, [this](int days) { tell(model_.setIntervalDays(days)); });
 
     prompt_ = new QLabel(this);
     prompt_->setWordWrap(true);
@@ -114,9 +257,12 @@ void CBackupRestoreDialog::buildRestore()
     browseList_ = new QListWidget(folderGroup_);
     browseList_->setObjectName(QStringLiteral("backups"));
     auto* bl = new QVBoxLayout(folderGroup_);
+    file_ = new QPushButton(QStringLiteral("Avaa salattu &tiedosto..."), folderGroup_);
+    file_->setObjectName(QStringLiteral("encrypted-file"));
     auto* row = new QHBoxLayout;
     row->addWidget(folder_, 1);
     row->addWidget(browse_);
+    row->addWidget(file_);
     bl->addLayout(row);
     bl->addWidget(browseList_);
     layout->addWidget(browseChoice_);
@@ -167,6 +313,7 @@ void CBackupRestoreDialog::buildRestore()
         refresh();
     });
     connect(browseList_, &QListWidget::itemDoubleClicked, this, [this] { pressOk(); });
+    connect(file_, &QPushButton::clicked, this, [this] { pressFile(); });
 
     if (model_.source() == CBackupDialogModel::Source::History) {
         historyChoice_->setChecked(true);
@@ -185,6 +332,13 @@ void CBackupRestoreDialog::refresh()
         folder_->setText(q(model_.destinationText()));
         prompt_->setText(q(model_.okPromptText()));
         browse_->setEnabled(!model_.done());
+        places_->setEnabled(!model_.done());
+        encrypt_->setEnabled(!model_.done());
+        lost_->setVisible(model_.encrypt());
+        interval_->setEnabled(model_.autoSettings().on);
+        const QString warning = q(model_.destinationWarning());
+        placeWarning_->setText(warning);
+        placeWarning_->setVisible(!warning.isEmpty());
         return;
     }
     using Source = CBackupDialogModel::Source;
@@ -200,6 +354,7 @@ void CBackupRestoreDialog::refresh()
     historyList_->setEnabled(history);
     folder_->setEnabled(s == Source::Browse);
     browse_->setEnabled(s == Source::Browse);
+    file_->setEnabled(s == Source::Browse);
     browseList_->setEnabled(s == Source::Browse);
 
     const auto& found = model_.browseList();
@@ -228,9 +383,8 @@ void CBackupRestoreDialog::pressBrowse()
     if (chosen.isEmpty())
         return;
     if (model_.mode() == CBackupDialogModel::Mode::Backup) {
-        const std::string refusal = model_.chooseDestination(chosen.toStdString());
-        if (!refusal.empty())
-            prompter_.message(refusal, CPrompter::Icon::Warning);
+        tell(model_.chooseDestination(chosen.toStdString()));
+        fillPlaces();
     } else {
         model_.browse(chosen.toStdString());
         folder_->setText(chosen);
@@ -242,6 +396,18 @@ void CBackupRestoreDialog::pressOk()
 {
     if (!ok_->isEnabled())
         return;
+    if (model_.needsPassphrase()) {
+        const bool making = model_.mode() == CBackupDialogModel::Mode::Backup;
+        const QString text = making ? q(txt::kPassphraseForBackup)
+                                    : q(formatText(txt::kPassphraseForFile, {model_.sourceFolder().filename().string()}));
+        const auto pass = CPassphraseDialog::ask(this, text, making);
+        if (!pass)
+            return;
+        model_.setPassphrase(*pass);
+        status_->setText(making ? q(txt::kEncrypting)
+                                : q(formatText(txt::kDecrypting, {model_.sourceFolder().filename().string()})));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     ok_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto progress = [this](const std::string& file) {
@@ -258,6 +424,111 @@ void CBackupRestoreDialog::pressOk()
     refresh();
     if (model_.done())
         ok_->setFocus();
+    // The automatic backups at leaving need the passphrase: only the desktop's keyring keeps it.
+    if (model_.done() && !model_.usedPassphrase().empty() && model_.autoSettings().on && model_.encrypt()) {
+        const std::string why = secretStore().write(backupPassphraseKey(model_.dataFolder()), model_.usedPassphrase());
+        if (!why.empty())
+            prompter_.message(formatText(txt::kKeyringStoreFailed, {why}), CPrompter::Icon::Warning);
+    }
+}
+
+void CBackupRestoreDialog::tell(const std::string& problem)
+{
+    if (!problem.empty())
+        prompter_.message(problem, CPrompter::Icon::Warning);
+}
+
+std::vector<std::pair<QString, QString>> CBackupRestoreDialog::offeredPlaces()
+{
+    std::vector<std::pair<QString, QString>> out;
+    const QString home = fromPath(defaultBackupDestination());
+    out.emplace_back(q(formatText(txt::kHomePlace, {home.toStdString()})), home);
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady() || v.isReadOnly())
+            continue;
+        if (!isOfferedMount(v.rootPath().toStdString(), v.fileSystemType().toStdString()))
+            continue;
+        const QString name = v.displayName().isEmpty() ? v.rootPath() : v.displayName();
+        out.emplace_back(q(formatText(txt::kDrivePlace, {name.toStdString(), v.rootPath().toStdString()})),
+                         QDir(v.rootPath()).filePath(QStringLiteral("Kelvo-varmuuskopiot")));
+    }
+    return out;
+}
+
+void CBackupRestoreDialog::fillPlaces()
+{
+    const QSignalBlocker block(places_);
+    places_->clear();
+    const QString current = fromPath(model_.destination());
+    int at = -1;
+    for (const auto& [label, folder] : offeredPlaces()) {
+        if (QDir(folder) == QDir(current))
+            at = places_->count();
+        places_->addItem(label, folder);
+    }
+    if (at < 0) {
+        at = places_->count();
+        places_->addItem(q(formatText(txt::kOtherPlace, {current.toStdString()})), current);
+    }
+    places_->setCurrentIndex(at);
+}
+
+void CBackupRestoreDialog::pressFile()
+{
+    const QString start = folder_->text().isEmpty() ? fromPath(model_.destination()) : folder_->text();
+    const QString chosen = fileChooser_(this, start);
+    if (chosen.isEmpty())
+        return;
+    model_.browse(chosen.toStdString());
+    refresh();
+}
+
+void CBackupRestoreDialog::pressVerify()
+{
+    const auto backups = model_.backupsToVerify();
+    if (backups.empty()) {
+        prompter_.message(formatText(txt::kVerifyNone, {model_.destination().string()}), CPrompter::Icon::Information);
+        return;
+    }
+    QProgressDialog progress(this);
+    progress.setWindowTitle(q(txt::kVerifyTitle));
+    progress.setCancelButton(nullptr);
+    progress.setRange(0, static_cast<int>(backups.size()));
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    std::optional<std::string> pass;
+    bool refused = false; // the user gave no passphrase: encrypted ones cannot be checked
+    std::vector<CVerifyResult> results;
+    for (size_t i = 0; i < backups.size(); ++i) {
+        const auto& path = backups[i];
+        const std::string name = path.filename().string();
+        progress.setLabelText(q(formatText(txt::kVerifying, {std::to_string(i + 1), std::to_string(backups.size()), name})));
+        progress.setValue(static_cast<int>(i));
+        const bool encrypted = isEncryptedBackupFile(path);
+        auto askFor = [&] {
+            const auto p = CPassphraseDialog::ask(this, q(formatText(txt::kPassphraseForFile, {name})), false);
+            refused = !p;
+            return p;
+        };
+        if (encrypted && !pass && !refused)
+            pass = askFor();
+        CVerifyResult r = runKeepingAlive([&] { return verifyBackup(path, pass); });
+        // Backups may have passphrases of their own: a wrong one is asked again, once.
+        if (encrypted && pass && r.status == CVerifyResult::Status::CannotCheck
+            && r.detail.rfind(std::string(txt::kWrongPassphrase), 0) == 0) {
+            if (const auto other = askFor()) {
+                CVerifyResult again = runKeepingAlive([&] { return verifyBackup(path, other); });
+                if (again.status != CVerifyResult::Status::CannotCheck)
+                    pass = other;
+                r = again;
+            }
+            refused = false;
+        }
+        results.push_back(r);
+    }
+    progress.setValue(static_cast<int>(backups.size()));
+    CVerifyResultsDialog shown(results, this);
+    shown.exec();
 }
 
 } // namespace kelvo
