@@ -49,6 +49,20 @@ void wipe(Bytes& b)
     b.clear();
 }
 
+// A backup cut short by a crash leaves its plain work copy in the data folder; it is of no use
+// and holds the records in clear.
+const std::string kStagePrefix = ".encrypt-";
+
+void removeStaleStages(const fs::path& data)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (n.rfind(kStagePrefix, 0) == 0 && n.size() > 10 && n.compare(n.size() - 10, 10, ".kelvo-new") == 0)
+            removeTree(it->path());
+    }
+}
+
 } // namespace
 
 bool isEncryptedBackupFile(const fs::path& path)
@@ -227,13 +241,16 @@ CEncryptedBackupResult makeEncryptedBackup(CKelvoDoc& doc, const fs::path& desti
         return res;
     }
     const fs::path data = doc.folder().root();
-    const fs::path stage = data / (".encrypt-" + name + ".kelvo-new");
+    removeStaleStages(data);
+    const fs::path stage = data / (kStagePrefix + name + ".kelvo-new");
     int e = 0;
     if (!removeTree(stage, &e) || !makePrivateFolders(stage, &e)) {
         res.message = formatText(txt::kBackupFolderFailed, {fileErrorText(e, stage)});
         return res;
     }
-    const CBackupResult plain = makeBackup(doc, stage, now, progress);
+    // The plain copy is only the source of the file: read once and removed, neither durable nor
+    // recorded. The history names the file once the file is durable.
+    CBackupResult plain = makeBackup(doc, stage, now, progress, CBackupWay{false, false});
     res.copied = plain.copied;
     res.asOnDisk = plain.asOnDisk;
     if (!plain.ok) {
@@ -270,36 +287,12 @@ CEncryptedBackupResult makeEncryptedBackup(CKelvoDoc& doc, const fs::path& desti
         removePath(tmp);
         res.copied.clear();
         res.message = formatText(txt::kBackupCopyFailed, {res.file.filename().string(), why});
-        // The history entry makeBackup added names the work folder, which is gone: it is not
-        // offered, and the next entry pushes it out.
         return res;
     }
 
-    // makeBackup named the work folder in the history and the settings: they name the file now.
-    const fs::path histFile = findInFolder(data, kBackupHistoryFile);
-    if (plain.historyRecorded) {
-        auto hist = readRegularFile(histFile, kHistoryFileSize);
-        if (hist.status == CCheckedRead::Status::Ok && hist.data.size() >= static_cast<size_t>(kHistoryEntrySize) &&
-            fieldText(hist.data.data() + kHistoryLabelWidth, kHistoryPathWidth) == plain.folder.string() &&
-            res.file.string().size() < static_cast<size_t>(kHistoryPathWidth)) {
-            setFieldText(hist.data.data() + kHistoryLabelWidth, kHistoryPathWidth, res.file.string());
-            std::string herr;
-            res.historyRecorded = writeFileAtomic(histFile, hist.data, &herr);
-            if (!res.historyRecorded)
-                res.message = formatText(txt::kBackupHistoryFailed, {res.file.string(), herr});
-        }
-    } else {
-        res.message = plain.message;
-    }
-    if (!plain.asOnDisk) {
-        doc.profile().setString(kBackupSection, kBackupPathKey, destination.string());
-        const std::string ini = doc.profile().serialize();
-        std::string iniError;
-        if (!writeFileAtomic(findInFolder(data, kProfileFile), ini.data(), ini.size(), &iniError))
-            res.message += (res.message.empty() ? "" : "\n") + iniError;
-    } else {
-        res.message = formatText(txt::kBackupAsOnDisk, {res.file.string()});
-    }
+    recordBackup(doc, destination, res.file, now, plain);
+    res.historyRecorded = plain.historyRecorded;
+    res.message = plain.message;
     res.ok = true;
     return res;
 }

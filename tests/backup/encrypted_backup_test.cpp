@@ -308,9 +308,11 @@ TEST_F(EncryptedBackup, EveryInterruptedStepLeavesNoHalfFileAndTheDataUnchanged)
         ASSERT_TRUE(backUp(7).ok);
         total = fileops::count();
     }
+    const Bytes history = dir.read("buhist.dat");
     for (int error : {0, ENOSPC}) {
         for (int n = 1; n <= total; ++n) {
             SCOPED_TRACE("error " + std::to_string(error) + ", operation " + std::to_string(n));
+            dir.write("buhist.dat", history);
             doc = reopen(today);
             fileops::failAt(n, error);
             try {
@@ -319,6 +321,12 @@ TEST_F(EncryptedBackup, EveryInterruptedStepLeavesNoHalfFileAndTheDataUnchanged)
             }
             fileops::clearFault();
             const fs::path made = dest / "Kv9_0800_2026Dec12.tar.age";
+            // The history and the settings name only a finished file, never the plain work copy.
+            CBackupHistory h;
+            h.load(dir / "buhist.dat");
+            ASSERT_FALSE(h.entries().empty());
+            EXPECT_TRUE(fs::is_regular_file(h.entries()[0].path)) << h.entries()[0].path;
+            EXPECT_EQ(reopen(today)->profile().getString("Kopioi", "Polku"), dest.path().string());
             if (fs::exists(made)) {
                 EXPECT_EQ(verifyBackup(made, kPass).status, CVerifyResult::Status::Good);
                 fs::remove(made);
@@ -334,6 +342,12 @@ TEST_F(EncryptedBackup, EveryInterruptedStepLeavesNoHalfFileAndTheDataUnchanged)
                 fs::remove_all(p);
         }
     }
+    // A plain work copy a stopped backup left in the data folder goes with the next backup.
+    doc = reopen(today);
+    ASSERT_TRUE(backUp(9).ok);
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".encrypt-"), std::string::npos) << e.path();
+
     // And a restore from it, stopped anywhere, leaves the data set as it was or as restored.
     doc->record(1).setText(field::addr, "Uusi osoite 5");
     doc->setModified();

@@ -41,8 +41,13 @@ constexpr Id kRoot = 1;
 constexpr const char* kControl = "/.powerloss";
 constexpr Id kControlFh = ~Id(0);
 
-// One step of a folder's name changes: names set (to a node) or removed (kNone) together.
-using NameOp = std::vector<std::pair<std::string, Id>>;
+// One step of a folder's name changes: names set (to a node) or removed (kNone) together. The
+// two halves of a rename between folders share a number, so that a cut keeps or undoes it whole.
+struct NameOp {
+    std::vector<std::pair<std::string, Id>> changes;
+    unsigned long rename = 0;
+    NameOp(std::initializer_list<std::pair<std::string, Id>> c, unsigned long r = 0) : changes(c), rename(r) {}
+};
 
 struct Node {
     enum Kind { File, Dir, Symlink } kind = File;
@@ -67,12 +72,14 @@ struct Options {
     char* ignoreFsync = nullptr;  // "dir", "file", "all" or "name:TEXT"
     char* log = nullptr;
     int noKill = 0;
+    int splitRenames = 0;  // a cut may keep one half of a rename between folders (no journal)
 };
 
 Options g_opt;
 std::unordered_map<Id, Node> g_nodes;
 Id g_nextId = kRoot;
 unsigned long g_calls = 0;
+unsigned long g_renames = 0;
 bool g_cut = false;
 FILE* g_log = nullptr;
 
@@ -184,12 +191,40 @@ void save(bool durable)
         if (n.kind == Node::Dir)
             dirs.push_back(id);
     std::sort(dirs.begin(), dirs.end());
+    std::map<Id, std::size_t> keep;
     for (Id id : dirs) {
         const Node& n = g_nodes[id];
-        std::size_t keep = g_opt.variant == 0 ? 0 : g_opt.variant == 1 ? n.pending.size() : rng() % (n.pending.size() + 1);
+        keep[id] = g_opt.variant == 0 ? 0 : g_opt.variant == 1 ? n.pending.size() : rng() % (n.pending.size() + 1);
+    }
+    if (!g_opt.splitRenames) {
+        // A journaling file system makes a rename one step: where a folder's prefix keeps one half
+        // of a rename and the other folder's drops the other, the first gives up that half and
+        // all after it. Prefixes only shrink, so this ends.
+        std::map<unsigned long, std::vector<std::pair<Id, std::size_t>>> halves;
+        for (Id id : dirs)
+            for (std::size_t i = 0; i < g_nodes[id].pending.size(); ++i)
+                if (unsigned long r = g_nodes[id].pending[i].rename)
+                    halves[r].push_back({id, i});
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const auto& [r, both] : halves) {
+                if (both.size() != 2)
+                    continue;  // the other half is durable already
+                const bool a = both[0].second < keep[both[0].first];
+                const bool b = both[1].second < keep[both[1].first];
+                if (a != b) {
+                    const auto& [dir, index] = a ? both[0] : both[1];
+                    keep[dir] = index;
+                    changed = true;
+                }
+            }
+        }
+    }
+    for (Id id : dirs) {
+        const Node& n = g_nodes[id];
         auto entries = n.durEntries;
-        for (std::size_t i = 0; i < keep; ++i)
-            for (const auto& [name, target] : n.pending[i]) {
+        for (std::size_t i = 0; i < keep[id]; ++i)
+            for (const auto& [name, target] : n.pending[i].changes) {
                 if (target == kNone)
                     entries.erase(name);
                 else
@@ -501,8 +536,9 @@ int doRename(const char* from, const char* to, unsigned flags)
         if (fromDir == toDir) {
             g_nodes[fromDir].pending.push_back({{fromName, replaced}, {toName, moving}});
         } else {
-            g_nodes[fromDir].pending.push_back({{fromName, replaced}});
-            g_nodes[toDir].pending.push_back({{toName, moving}});
+            ++g_renames;
+            g_nodes[fromDir].pending.push_back(NameOp({{fromName, replaced}}, g_renames));
+            g_nodes[toDir].pending.push_back(NameOp({{toName, moving}}, g_renames));
         }
         return 0;
     }
@@ -523,8 +559,9 @@ int doRename(const char* from, const char* to, unsigned flags)
     if (fromDir == toDir) {
         g_nodes[fromDir].pending.push_back({{fromName, kNone}, {toName, moving}});
     } else {
-        g_nodes[fromDir].pending.push_back({{fromName, kNone}});
-        g_nodes[toDir].pending.push_back({{toName, moving}});
+        ++g_renames;
+        g_nodes[fromDir].pending.push_back(NameOp({{fromName, kNone}}, g_renames));
+        g_nodes[toDir].pending.push_back(NameOp({{toName, moving}}, g_renames));
     }
     return 0;
 }
@@ -805,7 +842,8 @@ void opDestroy(void*)
 #define OPT(t, p) {t, offsetof(Options, p), 1}
 const fuse_opt kOptions[] = {
     OPT("cut_after=%lu", cutAfter), OPT("variant=%u", variant), OPT("seed=%u", seed),
-    OPT("ignore_fsync=%s", ignoreFsync), OPT("log=%s", log), OPT("nokill", noKill), FUSE_OPT_END,
+    OPT("ignore_fsync=%s", ignoreFsync), OPT("log=%s", log), OPT("nokill", noKill),
+    OPT("split_renames", splitRenames), FUSE_OPT_END,
 };
 
 int optProc(void*, const char* arg, int key, fuse_args*)
@@ -825,7 +863,7 @@ int main(int argc, char** argv)
     if (fuse_opt_parse(&args, &g_opt, kOptions, optProc) != 0)
         return 1;
     if (!g_opt.backing || !fs::is_directory(g_opt.backing)) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [-o cut_after=N,variant=V,seed=S,ignore_fsync=dir|file|all|name:TEXT,log=FILE,nokill]\n",
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [-o cut_after=N,variant=V,seed=S,ignore_fsync=dir|file|all|name:TEXT,log=FILE,nokill,split_renames]\n",
                      argv[0]);
         return 1;
     }

@@ -191,4 +191,39 @@ TEST_F(PowerLossFs, AnIgnoredFolderSyncLosesTheName)
     EXPECT_FALSE(fs::exists(backing_ / "f"));
 }
 
+TEST_F(PowerLossFs, ARenameBetweenFoldersIsKeptOrUndoneWholeUnlessSplitIsAsked)
+{
+    // Over many random prefixes: with whole renames the file is always under exactly one name;
+    // split_renames (a file system without a journal) must also give the half that loses it.
+    fs::create_directories(backing_ / "a");
+    fs::create_directories(backing_ / "b");
+    writeFile(backing_ / "a" / "x", "X", false);
+    for (const char* split : {"", ",split_renames"}) {
+        SCOPED_TRACE(*split ? "split" : "whole");
+        bool lost = false;
+        for (int seed = 1; seed <= 40; ++seed) {
+            MOUNT_OR_SKIP("variant=2,seed=" + std::to_string(seed) + split);
+            // other unsynced changes in both folders, so that the prefixes vary
+            ASSERT_TRUE(writeFile(mount_ / "a" / "p", "P", true));
+            ASSERT_EQ(::rename((mount_ / "a" / "x").c_str(), (mount_ / "b" / "x").c_str()), 0);
+            ASSERT_TRUE(writeFile(mount_ / "b" / "q", "Q", true));
+            cut();
+            unmount();
+            const int names = fs::exists(backing_ / "a" / "x") + fs::exists(backing_ / "b" / "x");
+            if (!*split) {
+                EXPECT_EQ(names, 1) << "seed " << seed;
+            }
+            lost = lost || names == 0;
+            // back to the start for the next seed
+            if (fs::exists(backing_ / "b" / "x"))
+                fs::rename(backing_ / "b" / "x", backing_ / "a" / "x");
+            if (!fs::exists(backing_ / "a" / "x"))
+                writeFile(backing_ / "a" / "x", "X", false);
+            fs::remove(backing_ / "a" / "p");
+            fs::remove(backing_ / "b" / "q");
+        }
+        EXPECT_EQ(lost, *split != '\0');
+    }
+}
+
 }  // namespace

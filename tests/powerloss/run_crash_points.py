@@ -37,6 +37,7 @@ class Harness:
         self.cli_bin = os.path.abspath(args.cli)
         self.seed = args.seed
         self.variants = args.variants
+        self.split = ",split_renames" if args.split_renames else ""
         self.keep = args.keep
         self.verbose = args.verbose
         self.work = tempfile.mkdtemp(prefix="kelvo-powerloss-", dir=args.work)
@@ -195,7 +196,7 @@ class Harness:
         for n in points:
             for v in range(variants):
                 self.reset(src)
-                self.mount("cut_after=%d,variant=%d,seed=%d" % (n, v, self.seed))
+                self.mount("cut_after=%d,variant=%d,seed=%d%s" % (n, v, self.seed, self.split))
                 self.cli(None, *cmd.argv(self))
                 self.unmount()
                 self.mount()
@@ -387,6 +388,34 @@ class Backup(Command):
         return text
 
 
+class BackupEncrypted(Backup):
+    """One encrypted file Kv9_….tar.age on the power-loss mount."""
+    name = "backup-encrypted"
+
+    def argv(self, h):
+        return super().argv(h) + ["--encrypt"]
+
+    def also_old(self, old, new):
+        # As for the folder backup: the whole file took its name before its history entry.
+        files = "".join(l + "\n" for l in new.splitlines() if l.startswith("== file "))
+        return [old + files]
+
+    def state(self, h):
+        text = h.describe(self.data(h))
+        rc, out, err = h.cli(self.data(h), "backup", "history")
+        text += h.normalise("== history (exit %d)\n%s%s" % (rc, out, err))
+        for path in re.findall(r'"path":\s*"([^"]+)"', out):
+            text += "== listed %s: %s\n" % (h.normalise(path), self.restorable(h, path))
+        folder = os.path.join(h.mnt, "backups")
+        for n in sorted(os.listdir(folder)):
+            got = self.restorable(h, os.path.join(folder, n))
+            # An unfinished file keeps a hidden name nobody is offered; it must still never
+            # restore as a different data set.
+            if not n.startswith(".") or got == "restored NOT WHOLE":
+                text += "== file %s: %s\n" % (h.normalise(n), got)
+        return text
+
+
 class Restore(Command):
     """Restore over a data set that has changed since its backup."""
     name = "restore"
@@ -434,11 +463,27 @@ class Undo(Restore):
         return ["--data", self.data(h), "restore", "--undo"]
 
 
-COMMANDS = [Resave(), Enter(), MonthInit(), ImportXml(), ImportCsv(), ImportCollection(), Backup(), Restore(),
-            RestoreFresh(), Undo()]
+class RestoreEncrypted(Restore):
+    """Restore from an encrypted file over a data set that has changed since its backup."""
+    name = "restore-encrypted"
+
+    def prepare(self, h, src):
+        Command.prepare(self, h, src)
+        data = os.path.join(src, "data")
+        os.makedirs(os.path.join(src, "backups"))
+        h.must(data, "backup", "--to", os.path.join(src, "backups"), "--encrypt")
+        h.must(data, "enter", "--id", str(self.active_ids(h, data, 1)[0]), "--studies", "1", "--shared", "1")
+        self.backup = [n for n in os.listdir(os.path.join(src, "backups")) if n.endswith(".tar.age")][0]
+        h.must(data, "resave")
+
+
+COMMANDS = [Resave(), Enter(), MonthInit(), ImportXml(), ImportCsv(), ImportCollection(), Backup(), BackupEncrypted(),
+            Restore(), RestoreEncrypted(), RestoreFresh(), Undo()]
 
 
 def main():
+    # the passphrase of the encrypted backups, as a script would give it
+    os.environ.setdefault("KELVO_BACKUP_PASSPHRASE", "virta-kallio-sade")
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--fs", required=True, help="the powerloss_fs program")
@@ -448,6 +493,8 @@ def main():
     ap.add_argument("--variants", type=int, default=3,
                     help="per crash point: 1 drops every unsynced name change, 2 also keeps them all, 3+ random prefixes per folder")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--split-renames", action="store_true",
+                    help="a cut may keep one half of a rename between folders (a file system without a journal)")
     ap.add_argument("--budget", type=int, default=6, help="most crash points per command (sampled beyond it)")
     ap.add_argument("--keep", action="store_true", help="keep the work folder and the data of every 'other' outcome")
     ap.add_argument("--mutation", metavar="WHAT", nargs="?", const="dir",
