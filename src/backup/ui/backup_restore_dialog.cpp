@@ -324,6 +324,18 @@ void CBackupRestoreDialog::buildRestore()
     }
 }
 
+// Notes that appear or wrap differently take more lines: the window grows rather than
+// squeezing them under each other.
+void CBackupRestoreDialog::growToFit()
+{
+    if (!layout())
+        return;
+    layout()->activate();
+    const int want = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    if (want > height())
+        resize(width(), want);
+}
+
 void CBackupRestoreDialog::refresh()
 {
     status_->setText(q(model_.statusText()));
@@ -339,6 +351,7 @@ void CBackupRestoreDialog::refresh()
         const QString warning = q(model_.destinationWarning());
         placeWarning_->setText(warning);
         placeWarning_->setVisible(!warning.isEmpty());
+        growToFit();
         return;
     }
     using Source = CBackupDialogModel::Source;

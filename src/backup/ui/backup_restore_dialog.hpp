@@ -65,6 +65,7 @@ private:
     void pressBrowse();
     void pressFile();
     void pressVerify();
+    void growToFit();
     void refresh();
     void fillPlaces();
     void tell(const std::string& problem);
