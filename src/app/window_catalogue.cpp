@@ -4,6 +4,7 @@
 #include "app/main_frame.hpp"
 #include "app/password_dialogs.hpp"
 #include "backup/ui/backup_restore_dialog.hpp"
+#include "backup/ui/passphrase_dialog.hpp"
 #include "base/codec.hpp"
 #include "base/ui/file_dialogs.hpp"
 #include "base/ui/qt_platform.hpp"
@@ -15,6 +16,7 @@
 #include "people/ui/circuit_overseer_dialog.hpp"
 #include "people/ui/group_windows.hpp"
 #include "people/ui/people_widgets.hpp"
+#include "people/ui/person_import_dialog.hpp"
 #include "people/ui/people_time_dialogs.hpp"
 #include "people/ui/publisher_dialogs.hpp"
 #include "reporting/collection_file.hpp"
@@ -366,6 +368,14 @@ std::vector<CWindowCase> windowCatalogue()
     c.push_back({"restore-dialog", "restore", [](CWindowEnv& e, const CInspect& inspect) {
                      CBackupDialogModel model(e.doc(), CBackupDialogModel::Mode::Restore);
                      CBackupRestoreDialog d(model, e.prompter(), e.host());
+                     inspectShown(d, inspect);
+                 }});
+    c.push_back({"passphrase-dialog", "passphrase", [](CWindowEnv& e, const CInspect& inspect) {
+                     CPassphraseDialog d(QStringLiteral("Anna varmuuskopion salasana."), true, e.host());
+                     inspectShown(d, inspect);
+                 }});
+    c.push_back({"person-import", "person-import", [](CWindowEnv& e, const CInspect& inspect) {
+                     CPersonImportDialog d(e.doc(), e.prompter(), [] { return false; }, e.host());
                      inspectShown(d, inspect);
                  }});
     c.push_back({"file-dialog", "file-dialog", [](CWindowEnv& e, const CInspect& inspect) {

@@ -100,6 +100,17 @@ const QSet<QString> kWindowParts = {
     QStringLiteral("save-pdf"),     QStringLiteral("backup"),      QStringLiteral("restore"),
     QStringLiteral("export-xml"),   QStringLiteral("import-xml"),  QStringLiteral("overseer-open"),
     QStringLiteral("outputProgress"), // the progress of a print or PDF, shown over its window
+    // The backup windows' parts and the windows of work under way, which set their page in code.
+    QStringLiteral("places"),       QStringLiteral("place-warning"), QStringLiteral("lost-passphrase"),
+    QStringLiteral("verify"),       QStringLiteral("encrypted-file"), QStringLiteral("results"),
+    QStringLiteral("summary"),      QStringLiteral("passphrase"),  QStringLiteral("passphrase-again"),
+    QStringLiteral("problem"),      QStringLiteral("verify-results"), QStringLiteral("auto-backup-progress"),
+    QStringLiteral("backup-place-notice"), QStringLiteral("choose-backup-place"),
+    // The table import's parts.
+    QStringLiteral("paste"),        QStringLiteral("open-file"),   QStringLiteral("header-row"),
+    QStringLiteral("duplicates-skip"), QStringLiteral("duplicates-update"), QStringLiteral("new-publisher"),
+    QStringLiteral("preview"),      QStringLiteral("import-persons"), QStringLiteral("import"),
+    QStringLiteral("cancel"),       QStringLiteral("field-%1"),
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "backup/ui/backup_restore_dialog.hpp"
 
+#include "base/ui/help_topics.hpp"
 #include "backup/backup_strings.hpp"
 #include "backup/encrypted_backup.hpp"
 #include "backup/ui/busy.hpp"
@@ -57,6 +58,7 @@ public:
     {
         setWindowTitle(q(txt::kVerifyTitle));
         setObjectName(QStringLiteral("verify-results"));
+        setHelpPage(this, "varmuuskopiot.html#tarkistus");
         auto* layout = new QVBoxLayout(this);
         auto* tree = new QTreeWidget(this);
         tree->setObjectName(QStringLiteral("results"));

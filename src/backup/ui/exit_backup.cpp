@@ -1,5 +1,6 @@
 #include "backup/ui/exit_backup.hpp"
 
+#include "base/ui/help_topics.hpp"
 #include "backup/backup_strings.hpp"
 #include "backup/ui/busy.hpp"
 #include "backup/ui/keyring.hpp"
@@ -42,6 +43,7 @@ CExitBackupOutcome runExitBackup(CKelvoDoc& doc, CPrompter& prompter, const CDat
 
     QProgressDialog progress(parent);
     progress.setObjectName(QStringLiteral("auto-backup-progress"));
+    setHelpPage(&progress, "varmuuskopiot.html#tarkistus");
     progress.setWindowTitle(QStringLiteral("Kelvo"));
     progress.setLabelText(QString::fromStdString(formatText(txt::kAutoRunning, {dest.string()})));
     progress.setCancelButton(nullptr);

@@ -70,6 +70,8 @@ constexpr CHelpTopic kTopics[] = {
     {"export-warning", "viennit.html#salaamattomat"},
     {"backup-dialog", "varmuuskopiot.html#varmuuskopio"},
     {"restore-dialog", "varmuuskopiot.html#palautus"},
+    {"passphrase-dialog", "varmuuskopiot.html#salaus"},
+    {"person-import", "taulukkotuonti.html"},
     // Choosers that show the page of the window that opened them.
     {"month-picker", nullptr},
     {"group-chooser", nullptr},

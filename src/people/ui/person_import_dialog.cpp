@@ -86,7 +86,7 @@ CPersonImportDialog::CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, st
     options->addWidget(new QLabel(QStringLiteral("Henkilö on jo rekisterissä:"), this));
     skip_ = new QRadioButton(QStringLiteral("&ohita"), this);
     skip_->setObjectName(QStringLiteral("duplicates-skip"));
-    update_ = new QRadioButton(QStringLiteral("&päivitä tiedot"), this);
+    update_ = new QRadioButton(QStringLiteral("päivitä t&iedot"), this);
     update_->setObjectName(QStringLiteral("duplicates-update"));
     skip_->setChecked(true);
     options->addWidget(skip_);
