@@ -135,8 +135,8 @@ int main(int argc, char** argv)
     }
     if (!haveDisplay()) {
         std::fprintf(stderr,
-                     "kelvo: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                     "Run it on a desktop, or with a virtual display: xvfb-run -a kelvo [DATA_FOLDER]\n");
+                     "kelvo: ikkunaa ei voi avata, koska näyttöä ei ole (DISPLAY tai WAYLAND_DISPLAY puuttuu).\n"
+                     "Käynnistä Kelvo työpöydältä tai virtuaalinäytöllä: xvfb-run -a kelvo [TIETOKANSIO]\n");
         return 1;
     }
     useFinnishSystemLocale();
