@@ -3,6 +3,7 @@
 #include "base/codec.hpp"
 #include "base/file_io.hpp"
 #include "base/format.hpp"
+#include "base/utf8.hpp"
 #include "people/import_strings.hpp"
 
 #include <uchardet/uchardet.h>
@@ -24,24 +25,6 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // False at an unpaired surrogate or an odd byte count.
 bool utf16ToUtf8(std::string_view bytes, bool littleEndian, std::string& out)
