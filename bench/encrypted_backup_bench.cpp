@@ -97,7 +97,9 @@ void BM_TarThroughAge(benchmark::State& state)
     }
     const fs::path dest = data().root() / "tar-age";
     fs::create_directories(dest);
-    const CBackupResult b = makeBackup(*data().doc(), dest, backupTime(1000));
+    // Made once: the benchmark calls this function again for each run, and a second backup in
+    // the same minute is refused.
+    static const CBackupResult b = makeBackup(*data().doc(), dest, backupTime(1000));
     if (!b.ok || std::system("command -v age >/dev/null") != 0) {
         state.SkipWithError(b.ok ? "the age tool is not installed" : b.message.c_str());
         return;

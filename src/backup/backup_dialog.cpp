@@ -445,7 +445,10 @@ CBackupDialogModel::OkResult CBackupDialogModel::ok(CPrompter& prompter, const C
     }
     if (!res.message.empty())
         prompter.message(res.message, CPrompter::Icon::Warning);
-    outcome_ = source_ == Source::Undo ? std::string(txt::kUndoDone) : formatText(txt::kRestoreDone, {src.string()});
+    if (source_ == Source::Undo)
+        outcome_ = std::string(txt::kUndoDone);
+    else
+        outcome_ = formatText(isEncryptedBackupFile(src) ? txt::kRestoreDoneFromFile : txt::kRestoreDone, {src.string()});
     return OkResult::Close;
 }
 

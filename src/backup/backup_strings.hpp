@@ -92,6 +92,7 @@ inline constexpr std::string_view kRestoreLacksRefused =
 inline constexpr std::string_view kRestoreBlocked =
     "Palautusta ei tehty: %1.\nTietokansio on ennallaan; mitään ei palautettu.";
 inline constexpr std::string_view kRestoreDone = "Tiedot palautettiin kansiosta %1.";
+inline constexpr std::string_view kRestoreDoneFromFile = "Tiedot palautettiin salatusta varmuuskopiosta %1.";
 inline constexpr std::string_view kBytes = "%1 tavua";
 inline constexpr std::string_view kArchiveLabel = "%1 (kuukausiarkisto)";
 inline constexpr std::string_view kRestoreQuestion =
@@ -130,6 +131,8 @@ inline constexpr std::string_view kVerifyButton = "&Tarkista varmuuskopiot";
 inline constexpr std::string_view kVerifyTitle = "Varmuuskopioiden tarkistus";
 inline constexpr std::string_view kVerifyNone = "Kansiossa %1 ei ole varmuuskopioita.";
 inline constexpr std::string_view kVerifying = "Tarkistetaan %1/%2: %3";
+inline constexpr std::string_view kVerifyStop = "&Keskeytä";
+inline constexpr std::string_view kVerifyStopped = "Tarkistus keskeytettiin, ja %1 varmuuskopiota jäi tarkistamatta.";
 inline constexpr std::string_view kVerifySummary = "%1 kunnossa, %2 vaurioitunut, %3 ei voi tarkistaa (%4).";
 inline constexpr std::string_view kEncrypting = "Salataan varmuuskopiota (salasanasta johdetaan avain)...";
 inline constexpr std::string_view kDecrypting = "Avataan salattua varmuuskopiota %1...";

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -224,6 +226,67 @@ private slots:
             QTest::mouseClick(dlg.verifyButton(), Qt::LeftButton);
             dlg.reject();
         });
+    }
+
+    // The passphrase is asked before any progress window shows: a window-modal progress window
+    // over the passphrase window took its keyboard and covered its field.
+    void verifyAsksThePassphraseWithNoProgressWindowOverIt()
+    {
+        test::CAppFixture app;
+        test::CTempFolder dest;
+        QVERIFY(makeEncryptedBackup(*app.doc, dest.path(), {app.doc->today(), 7, 30}, "kissa 1", {}, 10).ok);
+        QVERIFY(makeEncryptedBackup(*app.doc, dest.path(), {app.doc->today(), 7, 31}, "koira 2", {}, 10).ok);
+        QVERIFY(makeBackup(*app.doc, dest.path(), {app.doc->today(), 7, 32}).ok);
+        {
+            std::fstream f(dest / "Kv9_0732_2026Dec12" / "tdat9.bin", std::ios::in | std::ios::out | std::ios::binary);
+            QVERIFY(f.is_open());
+            f.seekg(3);
+            const char was = static_cast<char>(f.get());
+            f.seekp(3);
+            f.put(static_cast<char>(was ^ 0x40));
+        }
+        app.doc->profile().setString("Varmuuskopiointi", "Dest", dest.path().string());
+        CBackupDialogModel model(*app.doc, CBackupDialogModel::Mode::Backup);
+        CBackupRestoreDialog dlg(model, app.prompter);
+        std::vector<bool> progressShownAtAsk;
+        std::vector<bool> askedOverProgress, askedOverDialog;
+        std::function<void()> answer = [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (auto* p = qobject_cast<CPassphraseDialog*>(d)) {
+                bool progressShown = false;
+                for (auto* w : QApplication::topLevelWidgets())
+                    progressShown |= qobject_cast<QProgressDialog*>(w) && w->isVisible() && w != p->parentWidget();
+                progressShownAtAsk.push_back(progressShown);
+                askedOverProgress.push_back(qobject_cast<QProgressDialog*>(p->parentWidget()) != nullptr);
+                askedOverDialog.push_back(p->parentWidget() == &dlg);
+                // The two files have passphrases of their own: the second asked gets the other one.
+                const bool forNewest = p->findChild<QLabel*>() && p->findChildren<QLabel*>().front()->text().contains(QStringLiteral("0731"));
+                p->firstField()->setText(forNewest ? QStringLiteral("koira 2") : QStringLiteral("kissa 1"));
+                p->okButton()->click();
+            } else if (d && d->objectName() == QStringLiteral("verify-results")) {
+                auto* tree = d->findChild<QTreeWidget*>(QStringLiteral("results"));
+                QVERIFY(tree);
+                QCOMPARE(tree->topLevelItemCount(), 3);
+                for (int i = 0; i < 3; ++i) {
+                    const auto* item = tree->topLevelItem(i);
+                    const bool folder = item->text(0) == QStringLiteral("Kv9_0732_2026Dec12");
+                    QCOMPARE(item->text(1), folder ? QStringLiteral("vaurioitunut") : QStringLiteral("kunnossa"));
+                    QCOMPARE(item->text(2).contains(QStringLiteral("tdat9.bin")), folder);
+                }
+                d->accept();
+                return;
+            }
+            QTimer::singleShot(20, answer);
+        };
+        runWith(dlg, [&] {
+            QTimer::singleShot(0, answer);
+            QTest::mouseClick(dlg.verifyButton(), Qt::LeftButton);
+            dlg.reject();
+        });
+        QCOMPARE(progressShownAtAsk.size(), size_t(2));
+        QVERIFY(!progressShownAtAsk[0]);
+        QVERIFY(askedOverDialog[0]);
+        QVERIFY(askedOverProgress[1]); // asked again over the progress window, which takes input then
     }
 
     void statusLineSaysWhenTheNewestBackupSharesTheDataDisk()

@@ -11,6 +11,7 @@
 #include "store/kelvo_doc.hpp"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -54,7 +55,8 @@ QString fromPath(const std::filesystem::path& p) { return QString::fromStdString
 // The answers of "Tarkista varmuuskopiot", one row per backup.
 class CVerifyResultsDialog : public QDialog {
 public:
-    CVerifyResultsDialog(const std::vector<CVerifyResult>& results, QWidget* parent) : QDialog(parent)
+    CVerifyResultsDialog(const std::vector<CVerifyResult>& results, size_t leftUnchecked, QWidget* parent)
+        : QDialog(parent)
     {
         setWindowTitle(q(txt::kVerifyTitle));
         setObjectName(QStringLiteral("verify-results"));
@@ -86,9 +88,11 @@ public:
         tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
         layout->addWidget(tree, 1);
         const QString folder = results.empty() ? QString() : fromPath(results.front().path.parent_path());
-        auto* summary = new QLabel(q(formatText(txt::kVerifySummary, {std::to_string(good), std::to_string(damaged),
-                                                                      std::to_string(unchecked), folder.toStdString()})),
-                                   this);
+        QString text = q(formatText(txt::kVerifySummary, {std::to_string(good), std::to_string(damaged),
+                                                            std::to_string(unchecked), folder.toStdString()}));
+        if (leftUnchecked > 0)
+            text += QLatin1Char(' ') + q(formatText(txt::kVerifyStopped, {std::to_string(leftUnchecked)}));
+        auto* summary = new QLabel(text, this);
         summary->setObjectName(QStringLiteral("summary"));
         summary->setWordWrap(true);
         layout->addWidget(summary);
@@ -505,28 +509,34 @@ void CBackupRestoreDialog::pressVerify()
         prompter_.message(formatText(txt::kVerifyNone, {model_.destination().string()}), CPrompter::Icon::Information);
         return;
     }
+    std::optional<std::string> pass;
+    bool refused = false; // the user gave no passphrase: encrypted ones cannot be checked
+    // Asked before the progress window shows: a window-modal progress window would take the
+    // keyboard from a passphrase window under it.
+    const auto firstEncrypted = std::find_if(backups.begin(), backups.end(), [](const auto& b) { return isEncryptedBackupFile(b); });
+    if (firstEncrypted != backups.end()) {
+        pass = CPassphraseDialog::ask(this, q(formatText(txt::kPassphraseForFile, {firstEncrypted->filename().string()})), false);
+        refused = !pass;
+    }
     QProgressDialog progress(this);
     progress.setWindowTitle(q(txt::kVerifyTitle));
-    progress.setCancelButton(nullptr);
+    progress.setCancelButtonText(q(txt::kVerifyStop));
     progress.setRange(0, static_cast<int>(backups.size()));
     progress.setMinimumDuration(0);
     progress.setWindowModality(Qt::WindowModal);
-    std::optional<std::string> pass;
-    bool refused = false; // the user gave no passphrase: encrypted ones cannot be checked
     std::vector<CVerifyResult> results;
-    for (size_t i = 0; i < backups.size(); ++i) {
+    for (size_t i = 0; i < backups.size() && !progress.wasCanceled(); ++i) {
         const auto& path = backups[i];
         const std::string name = path.filename().string();
         progress.setLabelText(q(formatText(txt::kVerifying, {std::to_string(i + 1), std::to_string(backups.size()), name})));
         progress.setValue(static_cast<int>(i));
         const bool encrypted = isEncryptedBackupFile(path);
+        // Over the progress window, which is the one taking input now.
         auto askFor = [&] {
-            const auto p = CPassphraseDialog::ask(this, q(formatText(txt::kPassphraseForFile, {name})), false);
+            const auto p = CPassphraseDialog::ask(&progress, q(formatText(txt::kPassphraseForFile, {name})), false);
             refused = !p;
             return p;
         };
-        if (encrypted && !pass && !refused)
-            pass = askFor();
         CVerifyResult r = runKeepingAlive([&] { return verifyBackup(path, pass); });
         // Backups may have passphrases of their own: a wrong one is asked again, once.
         if (encrypted && pass && r.status == CVerifyResult::Status::CannotCheck
@@ -542,7 +552,7 @@ void CBackupRestoreDialog::pressVerify()
         results.push_back(r);
     }
     progress.setValue(static_cast<int>(backups.size()));
-    CVerifyResultsDialog shown(results, this);
+    CVerifyResultsDialog shown(results, backups.size() - results.size(), this);
     shown.exec();
 }
 

@@ -28,6 +28,25 @@ bool runJob(QKeychain::Job& job)
     return finished;
 }
 
+// QtKeychain's own texts are English and name the backend; the user is told what it means.
+std::string why(const QKeychain::Job& job)
+{
+    switch (job.error()) {
+    case QKeychain::NoBackendAvailable:
+        return "työpöydällä ei ole avainnippua, esimerkiksi GNOME-avainnippua tai KWalletia";
+    case QKeychain::AccessDeniedByUser:
+        return "lupaa ei annettu";
+    case QKeychain::AccessDenied:
+        return "avainnippu on lukittu tai pääsy siihen on estetty";
+    case QKeychain::NotImplemented:
+        return "avainnippu ei tue tätä";
+    case QKeychain::CouldNotDeleteEntry:
+    case QKeychain::OtherError:
+    default:
+        return "avainnippu ilmoitti virheestä";
+    }
+}
+
 class CDesktopKeyring : public CSecretStore {
 public:
     CRead read(const std::string& key) override
@@ -47,7 +66,7 @@ public:
         } else if (job.error() == QKeychain::EntryNotFound) {
             r.answered = true;
         } else {
-            r.error = job.errorString().toStdString();
+            r.error = why(job);
         }
         return r;
     }
@@ -62,7 +81,7 @@ public:
         if (!runJob(job))
             return "avainnippu ei vastannut";
         if (job.error() != QKeychain::NoError)
-            return job.errorString().toStdString();
+            return why(job);
         return {};
     }
 };
