@@ -273,6 +273,10 @@ private slots:
                     QCOMPARE(item->text(1), folder ? QStringLiteral("vaurioitunut") : QStringLiteral("kunnossa"));
                     QCOMPARE(item->text(2).contains(QStringLiteral("tdat9.bin")), folder);
                 }
+                // The damaged one is chosen, its whole reason shown below the list.
+                QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Kv9_0732_2026Dec12"));
+                QVERIFY(d->findChild<QLabel*>(QStringLiteral("detail"))->text().contains(QStringLiteral("tdat9.bin")));
+                shoot(d, QStringLiteral("backup-verify-encrypted"));
                 d->accept();
                 return;
             }

@@ -103,7 +103,8 @@ const QSet<QString> kWindowParts = {
     // The backup windows' parts and the windows of work under way, which set their page in code.
     QStringLiteral("places"),       QStringLiteral("place-warning"), QStringLiteral("lost-passphrase"),
     QStringLiteral("verify"),       QStringLiteral("encrypted-file"), QStringLiteral("results"),
-    QStringLiteral("summary"),      QStringLiteral("passphrase"),  QStringLiteral("passphrase-again"),
+    QStringLiteral("summary"),      QStringLiteral("detail"),      QStringLiteral("passphrase"),
+    QStringLiteral("passphrase-again"),
     QStringLiteral("problem"),      QStringLiteral("verify-results"), QStringLiteral("auto-backup-progress"),
     QStringLiteral("backup-place-notice"), QStringLiteral("choose-backup-place"),
     // The table import's parts.

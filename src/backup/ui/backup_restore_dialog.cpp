@@ -87,6 +87,24 @@ public:
         tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
         layout->addWidget(tree, 1);
+        // A damaged backup's reason is a sentence naming the file: the whole of it, for the chosen row.
+        auto* detail = new QLabel(this);
+        detail->setObjectName(QStringLiteral("detail"));
+        detail->setWordWrap(true);
+        detail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        detail->setAccessibleName(QStringLiteral("Valitun varmuuskopion lisätiedot"));
+        layout->addWidget(detail);
+        connect(tree, &QTreeWidget::currentItemChanged, detail, [detail](QTreeWidgetItem* now) {
+            detail->setText(now ? now->text(2) : QString());
+        });
+        QTreeWidgetItem* first = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(1) != q(verifyStatusText(CVerifyResult::Status::Good))) {
+                first = tree->topLevelItem(i);
+                break;
+            }
+        }
+        tree->setCurrentItem(first);
         const QString folder = results.empty() ? QString() : fromPath(results.front().path.parent_path());
         QString text = q(formatText(txt::kVerifySummary, {std::to_string(good), std::to_string(damaged),
                                                             std::to_string(unchecked), folder.toStdString()}));
