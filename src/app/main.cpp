@@ -1,4 +1,5 @@
 #include "app/app_look.hpp"
+#include "base/ui/accessible_names.hpp"
 #include "app/app_start.hpp"
 #include "app/help_window.hpp"
 #include "app/main_frame.hpp"
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
     installFinnishTranslations(app);
     installRowHeights();
     installFocusMarks(app);
+    installAccessibleNames(app);
 
     const CStartOptions opt = parseStartOptions(QApplication::arguments(), qgetenv("KELVO_TODAY"));
     if (!opt.error.isEmpty()) {

@@ -574,6 +574,16 @@ CAppointmentsDialog::CAppointmentsDialog(CKelvoDoc& doc, const CAppointmentsMode
             const std::vector<std::string> entries[] = {d.monthEntries(), d.dayEntries(), d.yearEntries()};
             for (DatePart p : {DatePart::Month, DatePart::Day, DatePart::Year}) {
                 auto* c = combo(entries[static_cast<size_t>(p)], cell);
+                // A screen reader names a combo box by its text: a blank entry of one space read
+                // as a name says nothing, an empty one lets the box's own name through.
+                for (int i = 0; i < c->count(); ++i)
+                    if (c->itemText(i).trimmed().isEmpty())
+                        c->setItemText(i, QString());
+                static const char* const partNames[] = {"kuukausi", "päivä", "vuosi"};
+                c->setAccessibleName(QStringLiteral("%1, %2, %3")
+                                         .arg(QString::fromUtf8(accel[k]).remove(QLatin1Char('&')),
+                                              qs(w == Which::Start ? txt::kStarts : txt::kEnds).remove(QLatin1Char(':')),
+                                              QString::fromUtf8(partNames[static_cast<size_t>(p)])));
                 dates_[k][w == Which::Start ? 0 : 1][static_cast<size_t>(p)] = c;
                 h->addWidget(c);
                 connect(c, &QComboBox::currentIndexChanged, this, [this, r, w, p](int i) {

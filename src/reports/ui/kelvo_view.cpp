@@ -23,6 +23,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -360,6 +362,12 @@ void CKelvoView::preview()
     QPrintPreviewDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("report-preview"));
     dlg.setWindowTitle(QStringLiteral("Esikatselu - %1").arg(reportTitle()));
+    // Qt's preview tool bar has a zoom box and a page field without names.
+    for (auto* zoom : dlg.findChildren<QComboBox*>())
+        zoom->setAccessibleName(QStringLiteral("Suurennus"));
+    for (auto* field : dlg.findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(field->parentWidget()))
+            field->setAccessibleName(QStringLiteral("Sivu"));
     // The preview's own "Tulosta" asks for the pages on the printer itself: a real job, whose
     // troubles are told.
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
