@@ -1,6 +1,7 @@
 #include "backup/ui/backup_restore_dialog.hpp"
 
 #include "base/ui/help_topics.hpp"
+#include "base/ui/contrast.hpp"
 #include "backup/backup_strings.hpp"
 #include "backup/encrypted_backup.hpp"
 #include "backup/ui/busy.hpp"
@@ -79,7 +80,7 @@ public:
             case CVerifyResult::Status::Good: ++good; break;
             case CVerifyResult::Status::Damaged:
                 ++damaged;
-                item->setForeground(1, QColor(0xa0, 0, 0));
+                item->setForeground(1, readableOn(QColor(160, 0, 0), tree->palette().color(QPalette::Base)));
                 break;
             case CVerifyResult::Status::CannotCheck: ++unchecked; break;
             }
@@ -197,7 +198,11 @@ void CBackupRestoreDialog::buildBackup()
     placeWarning_ = new QLabel(folderGroup_);
     placeWarning_->setObjectName(QStringLiteral("place-warning"));
     placeWarning_->setWordWrap(true);
-    placeWarning_->setStyleSheet(QStringLiteral("color: #a00000"));
+    {
+        QPalette warn = placeWarning_->palette(); // reads on a dark or high-contrast theme too
+        warn.setColor(QPalette::WindowText, warningColour(warn));
+        placeWarning_->setPalette(warn);
+    }
     folderLayout->addWidget(placeWarning_);
     layout->addWidget(folderGroup_);
 

@@ -1,4 +1,5 @@
 #include "backup/ui/passphrase_dialog.hpp"
+#include "base/ui/contrast.hpp"
 
 #include "backup/backup_strings.hpp"
 #include "base/ui/help_topics.hpp"
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,7 +53,9 @@ CPassphraseDialog::CPassphraseDialog(const QString& text, bool confirm, QWidget*
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("problem"));
     problem_->setWordWrap(true);
-    problem_->setStyleSheet(QStringLiteral("color: #a00000"));
+    QPalette warn = problem_->palette(); // red that reads on a dark or high-contrast theme too
+    warn.setColor(QPalette::WindowText, warningColour(warn));
+    problem_->setPalette(warn);
     layout->addWidget(problem_);
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);

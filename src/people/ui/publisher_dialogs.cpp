@@ -360,11 +360,12 @@ void CPublisherEditorDialog::build(CPublisherEditor& editor)
     links->addWidget(makeButton(Button::ClearCopy, txt::kClearCopy), 2, 1);
     left->addLayout(links);
     left->addSpacing(8);
-    QWidget* boxes = buildBoxes();
     left->addWidget(buildConsent());
     if (QWidget* extra = buildExtra())
         left->addWidget(extra);
     left->addStretch(1);
+    // Made after the left column: Tab reads the left column to its end before the boxes beside it.
+    QWidget* boxes = buildBoxes();
     columns->addLayout(left, 3);
     columns->addWidget(boxes, 2);
     layout->addLayout(columns);
