@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QtMath>
 
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,43 @@ private slots:
                     dark += qGray(image.pixel(x, y)) < 100;
             QVERIFY2(dark > 500, qPrintable(QStringLiteral("at %1: %2 dark pixels").arg(value).arg(dark)));
         }
+    }
+
+    // Ctrl + plus / minus / 0 scale the picture only: the printed pages (their count, length and
+    // items) stay as they were laid out, and the place read stays in view.
+    void theScreenZoomsWithoutANewLayout()
+    {
+        CReportFixture f;
+        CKelvoView view(new QLabel);
+        view.resize(900, 700);
+        view.attach(f.doc.get(), &f.prompter);
+        view.show();
+        view.chooseReport(90, 0);
+        const int pages = view.screenLayout().pages;
+        const int band = view.screenLayout().list->pageLength();
+        const size_t items = view.screenLayout().list->items().size();
+        const QSize usual = view.page()->size();
+        QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const double readAt = double(bar->value()) / usual.height();
+
+        QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view.zoom(), 1.25);
+        QCOMPARE(view.page()->width(), qCeil(usual.width() * 1.25));
+        QVERIFY(std::abs(double(bar->value()) / view.page()->height() - readAt) < 0.01);
+        QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view.zoom(), 0.8);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(&view, Qt::Key_Equal, Qt::ControlModifier); // Ctrl + = as Ctrl + plus
+        QCOMPARE(view.zoom(), CKelvoView::kMaxZoom);
+        QCOMPARE(view.screenLayout().pages, pages);
+        QCOMPARE(view.screenLayout().list->pageLength(), band);
+        QCOMPARE(view.screenLayout().list->items().size(), items);
+        QVERIFY(view.page()->accessibleDescription().contains(QStringLiteral("300 %")));
+        QTest::keyClick(&view, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(view.zoom(), 1.0);
+        QCOMPARE(view.page()->size(), usual);
     }
 };
 

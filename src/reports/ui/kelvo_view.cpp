@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvo {
@@ -253,13 +254,35 @@ void CKelvoView::refreshScrollSizes()
     CViewState screen = state_;
     screen.setPaperA4(screenA4_);
     const CScrollSizes s = scrollSizes(screen);
-    page_->setFixedSize(std::max(s.width, 1), std::max(s.height, 1));
+    auto zoomed = [this](int v) { return std::max(static_cast<int>(std::ceil(v * zoom_)), 1); };
+    page_->setFixedSize(zoomed(s.width), zoomed(s.height));
     QScrollBar* v = scroll_->verticalScrollBar();
     QScrollBar* h = scroll_->horizontalScrollBar();
-    v->setSingleStep(std::max(s.lineY, 1));
-    v->setPageStep(std::max(s.pageY, 1));
-    h->setSingleStep(std::max(s.lineX, 1));
-    h->setPageStep(std::max(s.pageX, 1));
+    v->setSingleStep(zoomed(s.lineY));
+    v->setPageStep(zoomed(s.pageY));
+    h->setSingleStep(zoomed(s.lineX));
+    h->setPageStep(zoomed(s.pageX));
+    page_->setAccessibleName(reportTitle());
+    page_->setAccessibleDescription(
+        QStringLiteral("Raportin sivut näytöllä: %1 sivua, suurennus %2 %. Samat sivut tulostuvat ja tallentuvat PDF-tiedostoon.")
+            .arg(std::max(screen_.pages, 1))
+            .arg(qRound(zoom_ * 100)));
+}
+
+void CKelvoView::setZoom(double zoom)
+{
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (std::abs(zoom - zoom_) < 1e-6)
+        return;
+    // The same place of the page stays at the top of the window.
+    QScrollBar* v = scroll_->verticalScrollBar();
+    QScrollBar* h = scroll_->horizontalScrollBar();
+    const double atY = v->value() / zoom_, atX = h->value() / zoom_;
+    zoom_ = zoom;
+    refreshScrollSizes();
+    v->setValue(qRound(atY * zoom_));
+    h->setValue(qRound(atX * zoom_));
+    page_->update();
 }
 
 void CKelvoView::paintReport(QPainter& painter, const QRect& exposed)
@@ -269,17 +292,20 @@ void CKelvoView::paintReport(QPainter& painter, const QRect& exposed)
     const int band = screen_.list->pageLength();
     if (band <= 0)
         return;
+    painter.scale(zoom_, zoom_);
+    const QRect unzoomed = QRectF(exposed.x() / zoom_, exposed.y() / zoom_, exposed.width() / zoom_,
+                                  exposed.height() / zoom_).toAlignedRect();
     // The page breaks of the printout, as thin grey lines.
-    painter.setPen(QPen(QColor(200, 200, 200), 1, Qt::DashLine));
+    painter.setPen(QPen(QColor(200, 200, 200), 0, Qt::DashLine));
     for (int p = 1; p < screen_.pages; ++p)
-        painter.drawLine(0, p * band, page_->width(), p * band);
+        painter.drawLine(0, p * band, static_cast<int>(page_->width() / zoom_), p * band);
     CPagePainter pages(*screen_.list, screen_.pageWidth);
-    const int first = std::max(0, exposed.top() / band);
-    const int last = std::min(screen_.pages - 1, exposed.bottom() / band);
+    const int first = std::max(0, unzoomed.top() / band);
+    const int last = std::min(screen_.pages - 1, unzoomed.bottom() / band);
     for (int p = first; p <= last; ++p) {
         painter.save();
         painter.translate(0, p * band);
-        pages.paint(painter, p, exposed.top() - p * band, exposed.bottom() - p * band);
+        pages.paint(painter, p, unzoomed.top() - p * band, unzoomed.bottom() - p * band);
         painter.restore();
     }
 }
@@ -486,6 +512,21 @@ void CKelvoView::keyPressEvent(QKeyEvent* e)
     }
     QScrollBar* v = scroll_->verticalScrollBar();
     QScrollBar* h = scroll_->horizontalScrollBar();
+    if (e->modifiers() & Qt::ControlModifier) {
+        // Ctrl + plus arrives as Plus or, without Shift on many keyboards, as Equal.
+        if (e->matches(QKeySequence::ZoomIn) || e->key() == Qt::Key_Plus || e->key() == Qt::Key_Equal) {
+            setZoom(zoom_ * 1.25);
+            return;
+        }
+        if (e->matches(QKeySequence::ZoomOut) || e->key() == Qt::Key_Minus) {
+            setZoom(zoom_ / 1.25);
+            return;
+        }
+        if (e->key() == Qt::Key_0) {
+            setZoom(1.0);
+            return;
+        }
+    }
     switch (e->key()) {
     case Qt::Key_F11: emit f11Pressed(); return;
     case Qt::Key_PageUp: v->setValue(v->value() - v->pageStep()); return;

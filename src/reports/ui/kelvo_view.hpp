@@ -78,6 +78,13 @@ public:
     // The report as laid out for the screen.
     const CLaidOutReport& screenLayout() const { return screen_; }
 
+    // The report on screen larger or smaller (Ctrl + plus, Ctrl + minus, Ctrl + 0): only the
+    // picture is scaled, the printed pages keep their layout.
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom);
+    static constexpr double kMinZoom = 0.5;
+    static constexpr double kMaxZoom = 3.0;
+
 signals:
     void modeChanged(int mode);
     // F11 while a report is shown (it enables "Poista entiset raportit").
@@ -105,6 +112,7 @@ private:
     bool screenA4_ = false;
     QString lastPrinter_;
     bool preview_ = false;
+    double zoom_ = 1.0;
 };
 
 } // namespace kelvo
