@@ -34,6 +34,8 @@ QString describe(const QWidget* w)
     QString text;
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
         text = b->text();
+    else if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text().left(40);
     if (text.isEmpty())
         text = w->accessibleName();
     if (text.isEmpty())
@@ -187,7 +189,9 @@ void expectNone(const QStringList& faults, const QStringList& known = {})
                 listed = true;
                 seen.insert(k);
             }
-        if (!listed) {
+        if (listed)
+            qInfo("known, not mended yet: %s", qPrintable(f));
+        else {
             qInfo("%s", qPrintable(f));
             unexpected << f;
         }
@@ -218,17 +222,9 @@ const QStringList kKnownTabFaults = {
 };
 const QStringList kKnownLargeTextFaults = {
     QStringLiteral("inactive-editor at 150 %: the window needs"),
-    QStringLiteral("pioneer-requirement at 150 %: QLabel"),
-    QStringLiteral("backup at 150 %: QLabel"),
     QStringLiteral("main at 200 %: the window needs"),
-    QStringLiteral("month-dialog at 200 %: QPushButton"),
-    QStringLiteral("collection-dialog at 200 %: QCheckBox"),
     QStringLiteral("publisher-editor at 200 %: the window needs"),
-    QStringLiteral("inactive at 200 %: QLabel"),
     QStringLiteral("inactive-editor at 200 %: the window needs"),
-    QStringLiteral("pioneer-requirement at 200 %: QLabel"),
-    QStringLiteral("backup at 200 %: QCheckBox"),
-    QStringLiteral("backup at 200 %: QLabel"),
     QStringLiteral("person-import at 200 %: the window needs"),
 };
 
@@ -271,8 +267,12 @@ private slots:
                 if (QLatin1String(w.id) == QLatin1String("file-dialog"))
                     continue;
                 w.open(env, [&](QWidget* win) {
-                    for (const QString& fault : largeTextFaults(win, screen))
+                    const QStringList found = largeTextFaults(win, screen);
+                    for (const QString& fault : found)
                         faults << QStringLiteral("%1 at %2 %: %3").arg(QLatin1String(w.id)).arg(int(scale * 100)).arg(fault);
+                    // Pictures to look at: KELVO_SHOTS=DIR keeps each window that has a fault.
+                    if (const QByteArray dir = qgetenv("KELVO_SHOTS"); !dir.isEmpty() && !found.isEmpty())
+                        win->grab().save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(dir), QLatin1String(w.id)).arg(int(scale * 100)));
                 });
             }
             env.doc().close();

@@ -1,4 +1,5 @@
 #include "backup/ui/backup_restore_dialog.hpp"
+#include "base/ui/window_size.hpp"
 
 #include "base/ui/help_topics.hpp"
 #include "base/ui/contrast.hpp"
@@ -165,7 +166,7 @@ CBackupRestoreDialog::CBackupRestoreDialog(CBackupDialogModel& model, CPrompter&
     connect(browse_, &QPushButton::clicked, this, [this] { pressBrowse(); });
     if (verify_)
         connect(verify_, &QPushButton::clicked, this, [this] { pressVerify(); });
-    setMinimumWidth(560);
+    openAtLeast(this, 560);
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "backup/ui/passphrase_dialog.hpp"
+#include "base/ui/window_size.hpp"
 #include "base/ui/contrast.hpp"
 
 #include "backup/backup_strings.hpp"
@@ -68,7 +69,7 @@ CPassphraseDialog::CPassphraseDialog(const QString& text, bool confirm, QWidget*
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { pressOk(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(440);
+    openAtLeast(this, 440);
     first_->setFocus();
 }
 

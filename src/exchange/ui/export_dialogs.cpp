@@ -1,4 +1,5 @@
 #include "exchange/ui/export_dialogs.hpp"
+#include "base/ui/window_size.hpp"
 
 #include "base/strings.hpp"
 #include "base/ui/file_dialogs.hpp"
@@ -72,7 +73,7 @@ CExportReportDialog::CExportReportDialog(CReportExportChoice& choice, QWidget* p
     layout->addWidget(header_);
     layout->addLayout(okCancel(this, &ok_));
     month_->setFocus();
-    setMinimumWidth(320);
+    openAtLeast(this, 320);
 
     connect(this, &QDialog::accepted, this, [this] {
         choice_.month = month_->currentIndex();
@@ -102,7 +103,7 @@ CExportWarningDialog::CExportWarningDialog(const std::string& title, const std::
     layout->addWidget(list_);
     layout->addLayout(okCancel(this, &ok));
     ok->setFocus();
-    setMinimumWidth(420);
+    openAtLeast(this, 420);
 }
 
 std::vector<std::string> CExportWarningDialog::chosen() const

@@ -147,6 +147,7 @@ CInactiveDialog::CInactiveDialog(CKelvoDoc& doc, CInactiveDialogModel::Mode mode
     auto* nv = new QVBoxLayout(nameBox);
     name_ = new QLabel(nameBox);
     name_->setMinimumWidth(180);
+    name_->setWordWrap(true);
     nv->addWidget(name_);
     middle->addWidget(nameBox);
     action_ = plainButton(QString(), this);
@@ -248,6 +249,7 @@ CMovedDialog::CMovedDialog(CKelvoDoc& doc, QWidget* parent) : QDialog(parent), d
     auto* middle = new QVBoxLayout;
     name_ = new QLabel(this);
     name_->setMinimumWidth(180);
+    name_->setWordWrap(true);
     name_->setWordWrap(true);
     action_ = plainButton(QString(), this);
     undo_ = plainButton(qs(txt::kUndoMove), this);
@@ -423,6 +425,7 @@ CPioneerListDialog::CPioneerListDialog(CKelvoDoc& doc, PioneerKind kind, QWidget
     name_ = new QLabel(this);
     name_->setWordWrap(true);
     name_->setMinimumWidth(170);
+    name_->setWordWrap(true);
     action_ = plainButton(QString(), this);
     middle->addStretch(1);
     middle->addWidget(name_);
@@ -503,6 +506,7 @@ CPioneerRequirementDialog::CPioneerRequirementDialog(CKelvoDoc& doc, QWidget* pa
     for (auto& l : lines_) {
         l = new QLabel(this);
         l->setMinimumWidth(320);
+        l->setWordWrap(true); // larger text wraps instead of being cut
         right->addWidget(l);
     }
     print_ = new QCheckBox(qs(txt::kPrintChosen), this);

@@ -1,4 +1,5 @@
 #include "people/ui/publisher_dialogs.hpp"
+#include "base/ui/window_size.hpp"
 
 #include "base/format.hpp"
 #include "base/ui/help_topics.hpp"
@@ -299,7 +300,7 @@ CDeleteDialog::CDeleteDialog(CDeleteDialogModel model, QWidget* parent) : QDialo
     connect(year_, &QComboBox::currentIndexChanged, this, [this](int i) {
         model_.setYear(year_->itemText(i).toInt());
     });
-    setMinimumWidth(320);
+    openAtLeast(this, 320);
     sync();
 }
 

@@ -1,4 +1,5 @@
 #include "reporting/ui/collection_dialogs.hpp"
+#include "base/ui/window_size.hpp"
 #include "base/ui/contrast.hpp"
 
 #include "base/codec.hpp"
@@ -196,7 +197,7 @@ CCollectionDialogUi::CCollectionDialogUi(CCollectionDialog& model, GroupPicker p
     connect(done_, &QPushButton::clicked, this, &QDialog::accept);
 
     sync();
-    setMinimumWidth(520);
+    openAtLeast(this, 520);
 }
 
 void CCollectionDialogUi::sync()

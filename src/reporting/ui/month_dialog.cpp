@@ -1,4 +1,5 @@
 #include "reporting/ui/month_dialog.hpp"
+#include "base/ui/window_size.hpp"
 
 #include "reporting/ui/ui_text.hpp"
 
@@ -47,7 +48,7 @@ CMonthDialog::CMonthDialog(CMonthDialogModel& model, QWidget* parent) : QDialog(
     bottom->addStretch(1);
     bottom->addWidget(cancel_);
     layout->addLayout(bottom);
-    setMinimumWidth(440);
+    openAtLeast(this, 440);
 
     continue_->setVisible(model.continueVisible());
     initialiseNext_->setVisible(model.initialiseNextVisible());

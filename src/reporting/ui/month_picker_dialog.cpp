@@ -1,4 +1,5 @@
 #include "reporting/ui/month_picker_dialog.hpp"
+#include "base/ui/window_size.hpp"
 
 #include "reporting/reporting_strings.hpp"
 #include "reporting/ui/ui_text.hpp"
@@ -60,7 +61,7 @@ CMonthPickerDialog::CMonthPickerDialog(CMonthPicker& model, QWidget* parent) : Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame_, 1);
     layout->addWidget(buttons);
-    setMinimumWidth(std::max(240, frame_->fontMetrics().horizontalAdvance(frame_->title()) + 60));
+    openAtLeast(this, std::max(240, frame_->fontMetrics().horizontalAdvance(frame_->title()) + 60));
     resize(minimumSizeHint());
 
     connect(months_, &QListWidget::currentRowChanged, this, [this](int row) {
