@@ -221,10 +221,6 @@ const QStringList kKnownTabFaults = {
     QStringLiteral("xml-import: after QListWidget"),
 };
 const QStringList kKnownLargeTextFaults = {
-    QStringLiteral("inactive-editor at 150 %: the window needs"),
-    QStringLiteral("main at 200 %: the window needs"),
-    QStringLiteral("publisher-editor at 200 %: the window needs"),
-    QStringLiteral("inactive-editor at 200 %: the window needs"),
     QStringLiteral("person-import at 200 %: the window needs"),
 };
 

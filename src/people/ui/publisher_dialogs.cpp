@@ -347,7 +347,10 @@ void CPublisherEditorDialog::build(CPublisherEditor& editor)
     model_ = &editor;
     setWindowTitle(qs(model_->title()));
     auto* layout = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
+    // The fields scroll where large text makes them taller than the screen; the buttons stay.
+    auto* fields = new QWidget(this);
+    auto* columns = new QHBoxLayout(fields);
+    columns->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
     left->addWidget(buildTexts());
     datesFrame_ = buildDates();
@@ -369,7 +372,7 @@ void CPublisherEditorDialog::build(CPublisherEditor& editor)
     QWidget* boxes = buildBoxes();
     columns->addLayout(left, 3);
     columns->addWidget(boxes, 2);
-    layout->addLayout(columns);
+    layout->addWidget(new CFitScrollArea(fields, this), 1);
 
     auto* features = new QHBoxLayout;
     features->addWidget(makeButton(Button::Status, txt::kStatusButton));
@@ -411,6 +414,7 @@ void CPublisherEditorDialog::build(CPublisherEditor& editor)
     });
 
     sync();
+    openFitting(this);
     field(Text::FirstName)->setFocus();
 }
 

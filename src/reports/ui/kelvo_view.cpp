@@ -5,6 +5,7 @@
 #include "base/format.hpp"
 #include "base/ui/file_dialogs.hpp"
 #include "base/ui/file_places.hpp"
+#include "base/ui/window_size.hpp"
 #include "people/group_dialogs.hpp"
 #include "people/ui/group_windows.hpp"
 #include "reports/qt/page_painter.hpp"
@@ -69,7 +70,8 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 CKelvoView::CKelvoView(QWidget* menuPanel, QWidget* parent) : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("view"));
-    addWidget(menuPanel);
+    // The main menu scrolls where large text makes it taller than the screen.
+    addWidget(new CFitScrollArea(menuPanel, this));
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("report-scroll"));
     scroll_->setFocusPolicy(Qt::NoFocus);
