@@ -205,18 +205,18 @@ void expectNone(const QStringList& faults, const QStringList& known = {})
 }
 
 // Found by the checks below and not mended yet. Tab: where the window's order follows the task
-// rather than the page (two lists, then the buttons between them), the reading-order rule and
-// the order may both be defensible; each is to be looked at.
+// rather than the page (two lists, then the buttons between them; the reporting hub's list, OK
+// and Valmis first, for entering reports quickly), or where the rule reads a button beside a
+// list's heading before the list (household, group members), the order may be defensible; each
+// is to be looked at with the people who use it.
 const QStringList kKnownTabFaults = {
     QStringLiteral("reporting-hub: after QPushButton \"(.csv)\" Tab goes to QPushButton \"OK\""),
     QStringLiteral("csv-mapping: after QListWidget"),
     QStringLiteral("csv-names: after QListWidget"),
     QStringLiteral("household: after QPushButton \"Lisää jäsen\""),
-    QStringLiteral("inactive: after QPushButton \"Kaikki\""),
     QStringLiteral("aux-pioneers: after QListWidget"),
     QStringLiteral("pioneers: after QListWidget"),
     QStringLiteral("group-members: after QCheckBox"),
-    QStringLiteral("record-card: after QPushButton \"Asetukset\""),
     QStringLiteral("xml-export: after QRadioButton"),
     QStringLiteral("xml-import: after QListWidget"),
 };

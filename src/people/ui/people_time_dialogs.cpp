@@ -164,6 +164,12 @@ CInactiveDialog::CInactiveDialog(CKelvoDoc& doc, CInactiveDialogModel::Mode mode
     layout->addLayout(lists);
     rightBox_->setVisible(model_.rightVisible());
     filter_->setVisible(model_.filterVisible());
+    // Tab as the columns stand: the left list, the buttons between, then the right list.
+    setTabOrder(filter_, action_);
+    setTabOrder(action_, edit_);
+    setTabOrder(edit_, delete_);
+    setTabOrder(delete_, done);
+    setTabOrder(done, right_);
 
     using S = CInactiveDialogModel::Side;
     bindSides(this, left_, right_, model_, syncing_, [this] { sync(); });

@@ -256,6 +256,9 @@ CRecordCardDialog::CRecordCardDialog(CKelvoDoc& doc, CPrompter& prompter, QWidge
     for (QWidget* w : std::initializer_list<QWidget*>{printOne, printChosen, active, irregular, view_, twentyFour_,
                                                       previous_, settings, edit_, history, totals_, totalsRow_})
         buttons->addWidget(w);
+    // Tab as they stand: "Muokkaa" was made after "Historia" but stands above it.
+    setTabOrder(settings, edit_);
+    setTabOrder(edit_, history);
     publisherOnly_ = {list_, scopeButton_, printChosen, active, irregular, edit_};
     buttons->addStretch();
     buttons->addWidget(printer_);
