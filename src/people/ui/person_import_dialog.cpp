@@ -274,8 +274,11 @@ void CPersonImportDialog::refreshRows()
         } else if (!row.chosen) {
             state = QStringLiteral("ei tuoda");
         } else if (row.existingId != 0) {
-            state = qs(formatText(txt::kImpAlreadyThere, {row.existingName})) + QLatin1Char(' ') +
-                    (row.action == DuplicateAction::Update ? qs(txt::kImpUpdate) : qs(txt::kImpSkip));
+            // What happens to the row, not the choice's own wording ("ohita" read as an order).
+            state = QStringLiteral("Jo rekisterissä: %1 – %2")
+                        .arg(qs(row.existingName),
+                             row.action == DuplicateAction::Update ? QStringLiteral("tiedot päivitetään")
+                                                                   : QStringLiteral("ohitetaan"));
             colour = duplicateColour;
         } else {
             state = QStringLiteral("lisätään");
