@@ -117,7 +117,7 @@ const QSet<QString> kWindowParts = {
     QStringLiteral("paste"),        QStringLiteral("open-file"),   QStringLiteral("header-row"),
     QStringLiteral("duplicates-skip"), QStringLiteral("duplicates-update"), QStringLiteral("new-publisher"),
     QStringLiteral("preview"),      QStringLiteral("import-persons"), QStringLiteral("import"),
-    QStringLiteral("cancel"),       QStringLiteral("field-%1"),
+    QStringLiteral("cancel"),       QStringLiteral("field-%1"),    QStringLiteral("fields"),
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kelvo;
@@ -97,12 +98,20 @@ private slots:
         QCOMPARE(m.toSkip(), 2);
         QCOMPARE(m.toAdd(), 147);
         // The bad date's row says why, in the grid, before anything is stored.
-        const QString state = dlg.grid()->item(31, 1)->text();
+        const QString state = dlg.grid()->item(30, 1)->text();
         QVERIFY2(state.contains(QStringLiteral("31.2.1985")), qPrintable(state));
         QVERIFY(dlg.importButton()->isEnabled());
         shoot(&dlg, QStringLiteral("person-import"));
-        dlg.grid()->scrollToItem(dlg.grid()->item(31, 1), QAbstractItemView::PositionAtCenter);
+        dlg.grid()->scrollToItem(dlg.grid()->item(30, 1), QAbstractItemView::PositionAtCenter);
         shoot(&dlg, QStringLiteral("person-import-problem"));
+        // The field choosers stay in sight above their columns while the rows scroll either way.
+        dlg.grid()->horizontalScrollBar()->setValue(dlg.grid()->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        QVERIFY(dlg.fieldChooser(5)->isVisible());
+        shoot(&dlg, QStringLiteral("person-import-right"));
+        const int chooserX = dlg.fieldChooser(5)->mapTo(&dlg, QPoint(0, 0)).x();
+        const int columnX = dlg.grid()->viewport()->mapTo(&dlg, QPoint(dlg.grid()->columnViewportPosition(2 + 5), 0)).x();
+        QVERIFY2(std::abs(chooserX - columnX) <= 3, qPrintable(QStringLiteral("%1 / %2").arg(chooserX).arg(columnX)));
         QCOMPARE(f.doc->count(), before);
 
         // Yes to importing the other rows; the backup question is the main window's (here: none).

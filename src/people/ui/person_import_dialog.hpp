@@ -50,6 +50,7 @@ public:
 private:
     void fill();
     void refreshRows();
+    void alignFields();
     void refreshSummary();
 
     CKelvoDoc& doc_;
@@ -62,6 +63,7 @@ private:
     QRadioButton* skip_ = nullptr;
     QRadioButton* update_ = nullptr;
     QCheckBox* newPublisher_ = nullptr;
+    QTableWidget* fields_ = nullptr; // the field choosers, one row above the grid
     QTableWidget* grid_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* import_ = nullptr;
