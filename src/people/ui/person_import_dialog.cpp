@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -129,6 +130,9 @@ CPersonImportDialog::CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, st
             [this](int column, int, int width) { fields_->setColumnWidth(column, width); });
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, fields_->horizontalScrollBar(), &QScrollBar::setValue);
     connect(grid_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { alignFields(); });
+    // The two views get their widths from the layout one after the other.
+    fields_->viewport()->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
@@ -288,6 +292,13 @@ void CPersonImportDialog::fill()
     fields_->setFixedHeight(rowHeight + 2 * fields_->frameWidth());
     fields_->show();
     alignFields();
+}
+
+bool CPersonImportDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && fields_ && grid_ && (watched == fields_->viewport() || watched == grid_->viewport()))
+        alignFields();
+    return QDialog::eventFilter(watched, e);
 }
 
 void CPersonImportDialog::alignFields()

@@ -47,6 +47,9 @@ public:
     // "Tuo": the problems asked about, the backup offered, the rows stored and saved.
     bool runImport();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void fill();
     void refreshRows();
