@@ -1,6 +1,8 @@
 #include "app/app_look.hpp"
 #include "base/ui/accessible_names.hpp"
 #include "app/app_start.hpp"
+#include "app/first_start_wizard.hpp"
+#include "backup/first_start.hpp"
 #include "app/help_window.hpp"
 #include "app/main_frame.hpp"
 #include "app/qt_prompter.hpp"
@@ -169,8 +171,8 @@ int main(int argc, char** argv)
         instance.listen();
     }
 
-    const QString folder = resolveDataFolder(opt.dataFolder, QDir::currentPath(), QDir::homePath(),
-                                             qEnvironmentVariable("XDG_DATA_HOME"), opt.defaultFolder);
+    QString folder = resolveDataFolder(opt.dataFolder, QDir::currentPath(), QDir::homePath(),
+                                       qEnvironmentVariable("XDG_DATA_HOME"), opt.defaultFolder);
     if (!QFileInfo(folder).isDir()) {
         QMessageBox::critical(nullptr, QStringLiteral("Kelvo"), QStringLiteral("Tietokansiota ei löydy: %1").arg(folder));
         return 1;
@@ -179,53 +181,82 @@ int main(int argc, char** argv)
     // Another user, a copy started elsewhere or kelvo-cli must never write the same data folder
     // at once: all of them take this one lock.
     CFolderLock lock;
-    const std::filesystem::path folderPath = folder.toStdString();
     bool writable = true;
-    switch (lock.acquire(folderPath)) {
-    case CFolderLock::Result::Locked:
-        break;
-    case CFolderLock::Result::NotWritable:
-        writable = false;
-        break;
-    case CFolderLock::Result::InUse:
-        QMessageBox::critical(nullptr, QStringLiteral("Kelvo"),
-                              QString::fromStdString(CFolderLock::inUseMessage(folderPath, lock.owner())));
-        return 1;
-    case CFolderLock::Result::OtherHost:
-        if (QMessageBox::question(nullptr, QStringLiteral("Kelvo"),
-                                  QString::fromStdString(CFolderLock::otherHostQuestion(folderPath, lock.owner())),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                != QMessageBox::Yes
-            || !lock.takeOver()) {
-            return 1;
+    auto takeLock = [&lock, &writable](const std::filesystem::path& folderPath) {
+        writable = true;
+        switch (lock.acquire(folderPath)) {
+        case CFolderLock::Result::Locked:
+            return true;
+        case CFolderLock::Result::NotWritable:
+            writable = false;
+            return true;
+        case CFolderLock::Result::InUse:
+            QMessageBox::critical(nullptr, QStringLiteral("Kelvo"),
+                                  QString::fromStdString(CFolderLock::inUseMessage(folderPath, lock.owner())));
+            return false;
+        case CFolderLock::Result::OtherHost:
+            return QMessageBox::question(nullptr, QStringLiteral("Kelvo"),
+                                         QString::fromStdString(CFolderLock::otherHostQuestion(folderPath, lock.owner())),
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                    == QMessageBox::Yes
+                && lock.takeOver();
+        case CFolderLock::Result::Failed:
+            QMessageBox::critical(nullptr, QStringLiteral("Kelvo"),
+                                  QString::fromStdString(CFolderLock::failedMessage(folderPath, lock.error())));
+            return false;
         }
-        break;
-    case CFolderLock::Result::Failed:
-        QMessageBox::critical(nullptr, QStringLiteral("Kelvo"),
-                              QString::fromStdString(CFolderLock::failedMessage(folderPath, lock.error())));
+        return false;
+    };
+    if (!takeLock(folder.toStdString()))
         return 1;
-    }
 
     CQuietStartPrompter quietPrompter;
     CQtPrompter normalPrompter;
     CQtPrompter& prompter = oneWindow ? quietPrompter : normalPrompter;
     CFixedClock clock(opt.today ? *opt.today : CSystemClock{}.today());
-    CKelvoDoc doc(prompter, clock);
-    if (!writable)
-        prompter.message("Tietokansioon " + folder.toStdString()
-                             + " ei voi kirjoittaa. Ohjelma avautuu, mutta tietojen tallentaminen epäonnistuu.",
-                         CPrompter::Icon::Warning);
-    if (!doc.open(folder.toStdString()))
+    // A data folder without a data set (a fresh install, an empty folder given) starts with the
+    // assistant; what it finds to be so must be known before the opening writes anything.
+    const bool fresh = !oneWindow && !holdsDataSet(folder.toStdString());
+    auto doc = std::make_unique<CKelvoDoc>(prompter, clock);
+    auto openDoc = [&]() {
+        if (!writable)
+            prompter.message("Tietokansioon " + folder.toStdString()
+                                 + " ei voi kirjoittaa. Ohjelma avautuu, mutta tietojen tallentaminen epäonnistuu.",
+                             CPrompter::Icon::Warning);
+        return doc->open(folder.toStdString());
+    };
+    if (!openDoc())
         return 1; // a refused password or an unreadable folder ends the program without a word more
     if (oneWindow)
-        return showWindow(*findWindow(opt.showWindow), doc, prompter);
+        return showWindow(*findWindow(opt.showWindow), *doc, prompter);
+
+    if (fresh && writable) {
+        QString other;
+        {
+            CHelpKey help(helpFolder(QApplication::applicationDirPath()));
+            CFirstStartWizard wizard(*doc, prompter, clock, QDir::homePath());
+            prompter.setParent(&wizard);
+            wizard.exec();
+            prompter.setParent(nullptr);
+            other = wizard.folderToOpen();
+        }
+        if (!other.isEmpty()) {
+            // An existing folder used where it is, or the demo: its own lock and its own opening.
+            doc->close();
+            doc = std::make_unique<CKelvoDoc>(prompter, clock);
+            lock.release();
+            folder = QFileInfo(other).absoluteFilePath();
+            if (!takeLock(folder.toStdString()) || !openDoc())
+                return 1;
+        }
+    }
 
     // The last step of opening: unenciphered export files that older versions left in the data folder.
     {
         CQtFileChooser chooser;
-        warnAboutExportFiles(doc.folder().root(), chooser);
+        warnAboutExportFiles(doc->folder().root(), chooser);
     }
-    CMainFrame frame(doc, prompter, helpFolder(QApplication::applicationDirPath()));
+    CMainFrame frame(*doc, prompter, helpFolder(QApplication::applicationDirPath()));
     QObject::connect(&instance, &CSingleInstance::raiseRequested, &frame, &CMainFrame::bringToFront);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame](QSessionManager& manager) {
         if (manager.allowsInteraction()) {
@@ -237,6 +268,6 @@ int main(int argc, char** argv)
     frame.show();
     const int rc = QApplication::exec();
     // Leaving ran the save question; the automatic backup is of what is on disk now.
-    runExitBackup(doc, prompter, localNow(doc.today()), &frame);
+    runExitBackup(*doc, prompter, localNow(doc->today()), &frame);
     return rc;
 }

@@ -1,5 +1,6 @@
 #include "app/window_catalogue.hpp"
 
+#include "app/first_start_wizard.hpp"
 #include "app/help_window.hpp"
 #include "app/main_frame.hpp"
 #include "app/password_dialogs.hpp"
@@ -45,6 +46,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -143,6 +145,12 @@ std::vector<CWindowCase> windowCatalogue()
                      inspectShown(*box, inspect);
                  }});
     c.push_back({"help", "help", shown([](CWindowEnv& e) { return new CHelpWindow(e.helpDir, e.host()); })});
+    c.push_back({"first-start", "first-start", [](CWindowEnv& e, const CInspect& inspect) {
+                     // As a start on a folder without a data set shows it; nothing is chosen here.
+                     CFixedClock clock(e.doc().today());
+                     CFirstStartWizard w(e.doc(), e.prompter(), clock, QDir::homePath(), e.host());
+                     inspectShown(w, inspect);
+                 }});
     c.push_back({"password", "password", shown([](CWindowEnv& e) { return new CPasswordQuestionDialog("x", true, e.host()); })});
     c.push_back({"password-change", "password-change", shown([](CWindowEnv& e) { return new CPasswordChangeDialog(e.host()); })});
 

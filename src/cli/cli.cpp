@@ -127,6 +127,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     registerPersonImportCommands(app, commands);
     registerSummaryCommands(app, commands);
     registerCardListCommands(app, commands);
+    registerFirstStartCommands(app, commands);
     const COverseerCommand overseer = registerOverseerCommands(app);
 
     try {

@@ -47,6 +47,7 @@ void registerExchangeCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerPersonImportCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerSummaryCommands(CLI::App& app, std::vector<CCommand>& out);
 void registerCardListCommands(CLI::App& app, std::vector<CCommand>& out);
+void registerFirstStartCommands(CLI::App& app, std::vector<CCommand>& out);
 
 // `overseer show|enter` works on a group's collection file, not on a data folder: it runs before
 // any folder is opened or locked.

@@ -10,6 +10,7 @@
 #include "xml/xml_document.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cctype>
 #include <unordered_set>
@@ -583,6 +584,8 @@ CXmlImportResult CXmlImportModel::run()
     }
 
     bool needsChanged = false;
+    // One sort for all the persons added, when the loop is left.
+    std::optional<CBatchPlacement> batch(std::in_place, doc_);
     for (CStaged& s : staged) {
         uint16_t id = s.targetId;
         if (id != 0) {
@@ -596,21 +599,9 @@ CXmlImportResult CXmlImportModel::run()
             s.rec.setList(xmlListKind(file_.list));
             doc_.append(s.rec);
             const int k = doc_.count() - 1;
-            // The namesake the duplicate question is about, found the way the placement walks.
-            uint16_t namesakeId = 0;
-            for (int i = 1; i < doc_.count(); ++i) {
-                if (i == k)
-                    continue;
-                const int c = doc_.compare(k, i);
-                if (c > 0)
-                    continue;
-                if (c < 0)
-                    break;
-                if (doc_.record(k).list() == kListActive && doc_.record(i).list() != kListActive)
-                    continue;
-                namesakeId = doc_.record(i).id();
-                break;
-            }
+            // The namesake the duplicate question is about.
+            const int namesake = doc_.namesakeOf(k);
+            const uint16_t namesakeId = namesake != 0 ? doc_.record(namesake).id() : 0;
             const int before = doc_.count();
             if (!doc_.placeAndCheck(k, true)) {
                 doc_.rebuildIndexes();
@@ -665,6 +656,7 @@ CXmlImportResult CXmlImportModel::run()
                                     CPrompter::Icon::Warning);
         res.ids.push_back(id);
     }
+    batch.reset();
     if (needsChanged)
         doc_.specialNeeds().save(doc_.folder());
     doc_.rebuildIndexes();

@@ -32,7 +32,6 @@ inline constexpr S kImpBadPioneer =
     "Tienraivaaja \"%1\" ei ole tunnettu (Kyllä, Ei, Tienraivaaja, Erikoistienraivaaja tai Jatkuva osa-aikainen).";
 inline constexpr S kImpSameAsRow = "Sama henkilö on jo rivillä %1.";
 inline constexpr S kImpFirstShortened = "Etunimi lyhennetään muotoon \"%1\" (nimet yhteensä yli 23 merkkiä).";
-inline constexpr S kImpAlreadyThere = "Henkilö on jo rekisterissä: %1.";
 
 // The whole table
 inline constexpr S kImpNoNameColumn = "Valitse sarake, jossa on sukunimi tai koko nimi.";
@@ -46,9 +45,5 @@ inline constexpr S kImpDone = "Tuotu taulukosta: %1 lisätty, %2 päivitetty.";
 inline constexpr S kImpDoneSkipped = "Tuotu taulukosta: %1 lisätty, %2 päivitetty, %3 ohitettu.";
 inline constexpr S kImpPersonOne = "henkilö";
 inline constexpr S kImpPersonMany = "henkilöä";
-
-// Duplicate choices
-inline constexpr S kImpUpdate = "päivitä tiedot";
-inline constexpr S kImpSkip = "ohita";
 
 } // namespace kelvo::txt

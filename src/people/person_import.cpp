@@ -336,66 +336,70 @@ CPersonImportResult CPersonImportModel::run(bool save)
     }
     const CGroupTable& groups = doc_.groups();
     CEditorSession session;
-    for (const CImportRow& row : rows_) {
-        if (!row.blank && !row.problems.empty())
-            ++res.leftOut;
-        if (!row.importable())
-            continue;
-        if (row.existingId != 0 && row.action == DuplicateAction::Skip) {
-            ++res.skipped;
-            continue;
+    {
+        // One sort for all the persons added, on every way out of the loop.
+        CBatchPlacement batch(doc_);
+        for (const CImportRow& row : rows_) {
+            if (!row.blank && !row.problems.empty())
+                ++res.leftOut;
+            if (!row.importable())
+                continue;
+            if (row.existingId != 0 && row.action == DuplicateAction::Skip) {
+                ++res.skipped;
+                continue;
+            }
+            const bool updating = row.existingId != 0;
+            const int index = updating ? doc_.indexOfId(row.existingId) : 0;
+            if (updating && index == 0)
+                continue;
+            CPublisherEditor ed(doc_, session, index);
+            if (!updating) {
+                ed.type(Text::FirstName, row.first);
+                ed.type(Text::LastName, row.last);
+            }
+            // An update takes what the table has and keeps what it leaves empty.
+            for (PersonField f : kPlainTexts)
+                if (const std::string v = cell(row, f); !v.empty() || !updating)
+                    ed.setText(textOf(f), v);
+            const std::pair<PersonField, CPublisherEditor::Date> dates[] = {
+                {PersonField::Birth, CPublisherEditor::Date::Birth}, {PersonField::Baptism, CPublisherEditor::Date::Baptism}};
+            for (auto [f, d] : dates) {
+                const CTableDate td = parseTableDate(cell(row, f));
+                if (td.kind == CTableDate::Kind::Ok)
+                    ed.date(d).setDate(td.date.year, td.date.month, td.date.day);
+            }
+            if (const std::string g = cell(row, PersonField::Group); !g.empty())
+                ed.setGroup(parseGroup(groups, g));
+            switch (parseGender(cell(row, PersonField::Gender)).value_or(Gender::None)) {
+            case Gender::Male: ed.setChecked(Check::Male, true); break;
+            case Gender::Female: ed.setChecked(Check::Female, true); break;
+            case Gender::None: break;
+            }
+            switch (parsePioneer(cell(row, PersonField::Pioneer)).value_or(Pioneer::None)) {
+            case Pioneer::Regular: ed.setChecked(Check::RegularPioneer, true); break;
+            case Pioneer::Special: ed.setChecked(Check::SpecialPioneer, true); break;
+            case Pioneer::ContinuousAux: ed.setChecked(Check::ContinuousAux, true); break;
+            case Pioneer::None: break;
+            }
+            if (!updating && newPublisherStatus_) {
+                CStatusDialogModel status = ed.statusDialog();
+                status.setChoice(CStatusDialogModel::Choice::NewPublisher);
+                status.setMonth(doc_.reportMonthIndex() + 1);
+                ed.applyStatus(status);
+            }
+            const auto r = ed.save();
+            if (r != CPublisherEditor::SaveResult::Saved && r != CPublisherEditor::SaveResult::Dropped) {
+                // Checked above, so only a full register or no free id gets here: the data set in
+                // memory holds the rows before this one and is not saved.
+                res.message = formatText(txt::kImpStopped, {std::to_string(row.line)});
+                res.ok = false;
+                return res;
+            }
+            if (r == CPublisherEditor::SaveResult::Dropped)
+                continue;
+            res.ids.push_back(ed.id());
+            ++(updating ? res.updated : res.added);
         }
-        const bool updating = row.existingId != 0;
-        const int index = updating ? doc_.indexOfId(row.existingId) : 0;
-        if (updating && index == 0)
-            continue;
-        CPublisherEditor ed(doc_, session, index);
-        if (!updating) {
-            ed.type(Text::FirstName, row.first);
-            ed.type(Text::LastName, row.last);
-        }
-        // An update takes what the table has and keeps what it leaves empty.
-        for (PersonField f : kPlainTexts)
-            if (const std::string v = cell(row, f); !v.empty() || !updating)
-                ed.setText(textOf(f), v);
-        const std::pair<PersonField, CPublisherEditor::Date> dates[] = {
-            {PersonField::Birth, CPublisherEditor::Date::Birth}, {PersonField::Baptism, CPublisherEditor::Date::Baptism}};
-        for (auto [f, d] : dates) {
-            const CTableDate td = parseTableDate(cell(row, f));
-            if (td.kind == CTableDate::Kind::Ok)
-                ed.date(d).setDate(td.date.year, td.date.month, td.date.day);
-        }
-        if (const std::string g = cell(row, PersonField::Group); !g.empty())
-            ed.setGroup(parseGroup(groups, g));
-        switch (parseGender(cell(row, PersonField::Gender)).value_or(Gender::None)) {
-        case Gender::Male: ed.setChecked(Check::Male, true); break;
-        case Gender::Female: ed.setChecked(Check::Female, true); break;
-        case Gender::None: break;
-        }
-        switch (parsePioneer(cell(row, PersonField::Pioneer)).value_or(Pioneer::None)) {
-        case Pioneer::Regular: ed.setChecked(Check::RegularPioneer, true); break;
-        case Pioneer::Special: ed.setChecked(Check::SpecialPioneer, true); break;
-        case Pioneer::ContinuousAux: ed.setChecked(Check::ContinuousAux, true); break;
-        case Pioneer::None: break;
-        }
-        if (!updating && newPublisherStatus_) {
-            CStatusDialogModel status = ed.statusDialog();
-            status.setChoice(CStatusDialogModel::Choice::NewPublisher);
-            status.setMonth(doc_.reportMonthIndex() + 1);
-            ed.applyStatus(status);
-        }
-        const auto r = ed.save();
-        if (r != CPublisherEditor::SaveResult::Saved && r != CPublisherEditor::SaveResult::Dropped) {
-            // Checked above, so only a full register or no free id gets here: the data set in
-            // memory holds the rows before this one and is not saved.
-            res.message = formatText(txt::kImpStopped, {std::to_string(row.line)});
-            res.ok = false;
-            return res;
-        }
-        if (r == CPublisherEditor::SaveResult::Dropped)
-            continue;
-        res.ids.push_back(ed.id());
-        ++(updating ? res.updated : res.added);
     }
     res.ok = true;
     const std::string added = countText(res.added, txt::kImpPersonOne, txt::kImpPersonMany);

@@ -650,21 +650,9 @@ CPublisherEditor::SaveResult CPublisherEditor::commitAdding()
     const int before = doc_.count();
     doc_.append(copy_);
     const int k = doc_.count() - 1;
-    // The namesake the duplicate question will be about, found the way the placement walks.
-    uint16_t namesakeId = 0;
-    for (int i = 1; i < doc_.count(); ++i) {
-        if (i == k)
-            continue;
-        const int c = doc_.compare(k, i);
-        if (c > 0)
-            continue;
-        if (c < 0)
-            break;
-        if (doc_.record(k).list() == kListActive && doc_.record(i).list() != kListActive)
-            continue;
-        namesakeId = doc_.record(i).id();
-        break;
-    }
+    // The namesake the duplicate question will be about.
+    const int namesake = doc_.namesakeOf(k);
+    const uint16_t namesakeId = namesake != 0 ? doc_.record(namesake).id() : 0;
     if (!doc_.placeAndCheck(k, true)) {
         doc_.rebuildIndexes();
         return SaveResult::Dropped;

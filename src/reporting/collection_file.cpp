@@ -16,7 +16,6 @@ namespace kelvo {
 namespace {
 
 constexpr std::string_view kSecSection = "Sec";
-constexpr int kSecretaryEmailMax = 50;
 
 std::string assistantKey(int group) { return "Apulainen" + std::to_string(group); }
 

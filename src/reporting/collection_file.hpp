@@ -38,6 +38,9 @@ std::vector<int> groupPublishers(const CKelvoDoc& doc, int group);
 // Reported for the collection: a report by the has-reported rule or a non-empty remark.
 bool reportedOrRemark(const CKelvoDoc& doc, int index, int m, int p);
 
+// The secretary's address as the collection dialog keeps it: at most 50 characters, "@" at 1-47.
+inline constexpr int kSecretaryEmailMax = 50;
+
 struct CCollectionCounts {
     int publishers = 0;
     int missing = 0; // no report and no remark

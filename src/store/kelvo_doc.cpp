@@ -14,6 +14,7 @@
 #include "store/v7_side.hpp"
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <cstring>
 #include <bitset>
@@ -626,8 +627,117 @@ void CKelvoDoc::moveRecord(int from, int to)
     records_.insert(records_.begin() + to, r);
 }
 
+// Collation keys of the records while a batch lasts; a name's records in index order, which is
+// their order in the sorted register (the earlier ones first, the added ones as they came).
+struct CKelvoDoc::CBatch {
+    std::vector<std::string> keys; // by record index; the keys of records 1 .. keys.size() - 1
+    std::map<std::string, std::vector<int>> byKey;
+    bool stale = false;            // records moved behind the batch: made anew before the next use
+};
+
+std::string CKelvoDoc::batchKey(int i) const
+{
+    // The circuit overseer sorts last, as compare() has it.
+    return (record(i).list() == kListCircuitOverseer ? "\x02" : "\x01") + collator_.sortKey(sortName(i));
+}
+
+void CKelvoDoc::indexBatch()
+{
+    CBatch& b = *batch_;
+    b.keys.assign(static_cast<size_t>(count()), std::string());
+    b.byKey.clear();
+    for (int i = 1; i < count(); ++i) {
+        b.keys[static_cast<size_t>(i)] = batchKey(i);
+        b.byKey[b.keys[static_cast<size_t>(i)]].push_back(i);
+    }
+    b.stale = false;
+}
+
+void CKelvoDoc::beginBatchPlacement()
+{
+    batch_ = std::make_unique<CBatch>();
+    indexBatch();
+}
+
+void CKelvoDoc::endBatchPlacement()
+{
+    if (!batch_)
+        return;
+    batch_.reset();
+    sort();
+    rebuildIndexes();
+}
+
+int CKelvoDoc::namesakeOf(int k, bool check) const
+{
+    auto counts = [&](int i) {
+        return !(check && record(k).list() == kListActive && record(i).list() != kListActive);
+    };
+    if (batch_ && !batch_->stale && static_cast<int>(batch_->keys.size()) >= k) {
+        const auto it = batch_->byKey.find(batchKey(k));
+        if (it != batch_->byKey.end())
+            for (int i : it->second)
+                if (i != k && i < count() && counts(i))
+                    return i;
+        return 0;
+    }
+    for (int i = 1; i < count(); ++i) {
+        if (i == k)
+            continue;
+        const int c = compare(k, i);
+        if (c > 0)
+            continue;
+        if (c < 0)
+            break;
+        if (counts(i))
+            return i;
+    }
+    return 0;
+}
+
+int CKelvoDoc::placeInBatch(int k, bool check)
+{
+    CBatch& b = *batch_;
+    // Only a record added at the end, or one already keyed, keeps the keys in step.
+    if (b.stale || static_cast<int>(b.keys.size()) > count() || k > static_cast<int>(b.keys.size()))
+        indexBatch();
+    if (k < static_cast<int>(b.keys.size())) { // a renamed record: out of its old name's list
+        auto& old = b.byKey[b.keys[static_cast<size_t>(k)]];
+        old.erase(std::remove(old.begin(), old.end(), k), old.end());
+    }
+    const std::string key = batchKey(k);
+    const int namesake = namesakeOf(k, check);
+    if (namesake != 0) {
+        const int before = count();
+        const bool replaced = duplicateHandling(k, namesake, check);
+        if (count() < before) { // k went
+            if (k < static_cast<int>(b.keys.size()))
+                b.stale = true; // later records moved down
+            return replaced ? 1 : 0;
+        }
+        if (!replaced) {
+            // A renamed record stays where it is, under its new name.
+            if (k >= static_cast<int>(b.keys.size()))
+                b.keys.resize(static_cast<size_t>(k) + 1);
+            b.keys[static_cast<size_t>(k)] = key;
+            auto& same = b.byKey[key];
+            same.insert(std::upper_bound(same.begin(), same.end(), k), k);
+            return 0;
+        }
+        return 1;
+    }
+    if (k >= static_cast<int>(b.keys.size()))
+        b.keys.resize(static_cast<size_t>(k) + 1);
+    b.keys[static_cast<size_t>(k)] = key;
+    auto& same = b.byKey[key];
+    same.insert(std::upper_bound(same.begin(), same.end(), k), k);
+    return 1;
+}
+
 int CKelvoDoc::placeAndCheck(int k, bool check)
 {
+    if (batch_)
+        return placeInBatch(k, check);
     if (count() == 2 && k == 1)
         return 1;
     int stop = -1;

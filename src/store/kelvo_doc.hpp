@@ -74,6 +74,17 @@ public:
     void sort();
     // Moves record k to its place in name order with the duplicate-name check; 1 or 0.
     int placeAndCheck(int k, bool check);
+    // The record whose name equals record k's that placing k would ask about: the first of them
+    // in name order, where a person on another list does not count for an added active one
+    // (check); 0 when there is none.
+    int namesakeOf(int k, bool check = true) const;
+    // Many persons placed in a row (the imports): while a batch is open, placeAndCheck checks the
+    // name against collation keys made once and leaves an added record at the end, and the end
+    // of the batch sorts once and rebuilds the index lists. The order is the one that placing
+    // them one by one gives, without a sort of the whole register for each.
+    void beginBatchPlacement();
+    void endBatchPlacement();
+    bool inBatchPlacement() const { return batch_ != nullptr; }
     void rebuildIndexes();
     void repairDuplicateIds();
     int countList(int kind) const;
@@ -223,6 +234,11 @@ private:
     void checkCommitRecord();
     bool commitPending();
     bool duplicateHandling(int k, int i, bool check);
+    struct CBatch;
+    std::string batchKey(int i) const;
+    void indexBatch();
+    int placeInBatch(int k, bool check);
+    std::unique_ptr<CBatch> batch_;
     std::string sortName(int i) const;
     void moveRecord(int from, int to);
 
@@ -279,6 +295,18 @@ private:
     std::shared_ptr<std::vector<CFileProblem>> problems_ = std::make_shared<std::vector<CFileProblem>>();
     std::string mainFileProblem_; // the main file cannot be read or is not a data file
     std::shared_ptr<CPendingFiles> memoryFiles_;
+};
+
+// A batch of placements for as long as it lives (ended on every way out).
+class CBatchPlacement {
+public:
+    explicit CBatchPlacement(CKelvoDoc& doc) : doc_(doc) { doc_.beginBatchPlacement(); }
+    ~CBatchPlacement() { doc_.endBatchPlacement(); }
+    CBatchPlacement(const CBatchPlacement&) = delete;
+    CBatchPlacement& operator=(const CBatchPlacement&) = delete;
+
+private:
+    CKelvoDoc& doc_;
 };
 
 } // namespace kelvo

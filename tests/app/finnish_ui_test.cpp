@@ -107,11 +107,18 @@ const QSet<QString> kWindowParts = {
     QStringLiteral("passphrase-again"),
     QStringLiteral("problem"),      QStringLiteral("verify-results"), QStringLiteral("auto-backup-progress"),
     QStringLiteral("backup-place-notice"), QStringLiteral("choose-backup-place"),
+    // The first-start assistant's parts.
+    QStringLiteral("choice-open"),  QStringLiteral("choice-restore"), QStringLiteral("choice-new"),
+    QStringLiteral("choice-demo"),  QStringLiteral("existing-folder"), QStringLiteral("browse-existing"),
+    QStringLiteral("copy-into-place"), QStringLiteral("use-in-place"), QStringLiteral("choose-backup"),
+    QStringLiteral("restore-status"), QStringLiteral("cong-name"), QStringLiteral("secretary-email"),
+    QStringLiteral("group-count"),  QStringLiteral("group-overseers"),
+    QStringLiteral("persons-status"), QStringLiteral("demo-folder"), QStringLiteral("browse-demo"),
     // The table import's parts.
     QStringLiteral("paste"),        QStringLiteral("open-file"),   QStringLiteral("header-row"),
     QStringLiteral("duplicates-skip"), QStringLiteral("duplicates-update"), QStringLiteral("new-publisher"),
     QStringLiteral("preview"),      QStringLiteral("import-persons"), QStringLiteral("import"),
-    QStringLiteral("cancel"),       QStringLiteral("field-%1"),
+    QStringLiteral("cancel"),       QStringLiteral("field-%1"),    QStringLiteral("fields"),
 };
 
 } // namespace

@@ -72,6 +72,7 @@ constexpr CHelpTopic kTopics[] = {
     {"restore-dialog", "varmuuskopiot.html#palautus"},
     {"passphrase-dialog", "varmuuskopiot.html#salaus"},
     {"person-import", "taulukkotuonti.html"},
+    {"first-start", "aloitus.html"},
     // Choosers that show the page of the window that opened them.
     {"month-picker", nullptr},
     {"group-chooser", nullptr},

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -36,7 +38,6 @@ namespace {
 constexpr int kChooseColumn = 0; // "Tuo" box
 constexpr int kStateColumn = 1;  // what happens to the row, or its problems
 constexpr int kFirstDataColumn = 2;
-constexpr int kFieldRow = 0;     // the field choosers above the columns
 
 QString separatorName(char sep)
 {
@@ -99,12 +100,39 @@ CPersonImportDialog::CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, st
     options->addStretch(1);
     lay->addLayout(options);
 
+    // The field choosers stand in a row of their own above the rows, so that they stay in sight
+    // while the rows scroll; the grid's column widths and horizontal scrolling lead it.
+    fields_ = new QTableWidget(1, 0, this);
+    fields_->setObjectName(QStringLiteral("fields"));
+    fields_->setAccessibleName(QStringLiteral("Sarakkeiden kentät"));
+    fields_->horizontalHeader()->hide();
+    fields_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fields_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fields_->setSelectionMode(QAbstractItemView::NoSelection);
+    fields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fields_->setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Kenttä")));
+    fields_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fields_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fields_->hide();
+    auto* table = new QVBoxLayout;
+    table->setSpacing(0); // the choosers sit on the grid's column headings
+    table->addWidget(fields_);
+
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("preview"));
     grid_->setAccessibleName(QStringLiteral("Esikatselu"));
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lay->addWidget(grid_, 1);
+    grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel); // the choosers follow pixel by pixel
+    table->addWidget(grid_, 1);
+    lay->addLayout(table, 1);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, fields_,
+            [this](int column, int, int width) { fields_->setColumnWidth(column, width); });
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, fields_->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(grid_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { alignFields(); });
+    // The two views get their widths from the layout one after the other.
+    fields_->viewport()->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
@@ -139,9 +167,9 @@ CPersonImportDialog::CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, st
             model_->setNewPublisherStatus(on);
     });
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (filling_ || !model_ || item->column() != kChooseColumn || item->row() == kFieldRow)
+        if (filling_ || !model_ || item->column() != kChooseColumn)
             return;
-        model_->setChosen(item->row() - 1, item->checkState() == Qt::Checked);
+        model_->setChosen(item->row(), item->checkState() == Qt::Checked);
         refreshRows();
     });
     connect(import_, &QPushButton::clicked, this, [this] {
@@ -157,7 +185,7 @@ CPersonImportDialog::~CPersonImportDialog() = default;
 
 QComboBox* CPersonImportDialog::fieldChooser(int column) const
 {
-    return qobject_cast<QComboBox*>(grid_->cellWidget(kFieldRow, kFirstDataColumn + column));
+    return qobject_cast<QComboBox*>(fields_->cellWidget(0, kFirstDataColumn + column));
 }
 
 bool CPersonImportDialog::load(const std::string& bytes, const QString& source)
@@ -210,7 +238,8 @@ void CPersonImportDialog::fill()
     const int columns = model_->columns();
     grid_->clear();
     grid_->setColumnCount(kFirstDataColumn + columns);
-    grid_->setRowCount(1 + static_cast<int>(model_->rows().size()));
+    grid_->setRowCount(static_cast<int>(model_->rows().size()));
+    fields_->setColumnCount(kFirstDataColumn + columns + 1); // the last one stands over the grid's scroll bar
     QStringList heads{QStringLiteral("Tuo"), QStringLiteral("Tila")};
     for (int c = 0; c < columns; ++c) {
         QString head = QString::number(c + 1);
@@ -219,9 +248,8 @@ void CPersonImportDialog::fill()
         heads << head;
     }
     grid_->setHorizontalHeaderLabels(heads);
-    grid_->setVerticalHeaderItem(kFieldRow, new QTableWidgetItem(QStringLiteral("Kenttä")));
     for (int c = 0; c < columns; ++c) {
-        auto* box = new QComboBox(grid_);
+        auto* box = new QComboBox(fields_);
         box->setObjectName(QStringLiteral("field-%1").arg(c + 1));
         box->setAccessibleName(QStringLiteral("Sarakkeen %1 kenttä").arg(c + 1));
         for (int f = 0; f < kPersonFieldCount; ++f)
@@ -233,14 +261,14 @@ void CPersonImportDialog::fill()
             model_->setField(c, static_cast<PersonField>(f));
             refreshRows();
         });
-        grid_->setCellWidget(kFieldRow, kFirstDataColumn + c, box);
+        fields_->setCellWidget(0, kFirstDataColumn + c, box);
     }
     for (int r = 0; r < static_cast<int>(model_->rows().size()); ++r) {
         const CImportRow& row = model_->rows()[static_cast<size_t>(r)];
-        grid_->setVerticalHeaderItem(r + 1, new QTableWidgetItem(QString::number(row.line)));
+        grid_->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(row.line)));
         for (int c = 0; c < columns; ++c) {
             const QString text = c < static_cast<int>(row.cells.size()) ? qs(row.cells[static_cast<size_t>(c)]) : QString();
-            grid_->setItem(r + 1, kFirstDataColumn + c, new QTableWidgetItem(text));
+            grid_->setItem(r, kFirstDataColumn + c, new QTableWidgetItem(text));
         }
     }
     filling_ = false;
@@ -250,6 +278,38 @@ void CPersonImportDialog::fill()
     refreshRows();
     grid_->resizeColumnsToContents();
     grid_->setColumnWidth(kStateColumn, std::min(grid_->columnWidth(kStateColumn), 340));
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+        if (auto* box = fieldChooser(c - kFirstDataColumn))
+            grid_->setColumnWidth(c, std::max(grid_->columnWidth(c), box->sizeHint().width()));
+        fields_->setColumnWidth(c, grid_->columnWidth(c));
+    }
+    // One left edge for both: the wider of the two row headers.
+    const int head = std::max(grid_->verticalHeader()->sizeHint().width(), fields_->verticalHeader()->sizeHint().width());
+    grid_->verticalHeader()->setFixedWidth(head);
+    fields_->verticalHeader()->setFixedWidth(head);
+    const int rowHeight = std::max(fields_->rowHeight(0), fieldChooser(0) ? fieldChooser(0)->sizeHint().height() + 2 : 0);
+    fields_->setRowHeight(0, rowHeight);
+    fields_->setFixedHeight(rowHeight + 2 * fields_->frameWidth());
+    fields_->show();
+    alignFields();
+}
+
+bool CPersonImportDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && fields_ && grid_ && (watched == fields_->viewport() || watched == grid_->viewport()))
+        alignFields();
+    return QDialog::eventFilter(watched, e);
+}
+
+void CPersonImportDialog::alignFields()
+{
+    // The grid's vertical scroll bar narrows its view: the choosers' row gets as much more to
+    // scroll, or its columns would lag behind at the right end.
+    const int last = fields_->columnCount() - 1;
+    if (last < 0)
+        return;
+    fields_->setColumnWidth(last, std::max(0, fields_->viewport()->width() - grid_->viewport()->width()));
+    fields_->horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
 }
 
 void CPersonImportDialog::refreshRows()
@@ -274,8 +334,11 @@ void CPersonImportDialog::refreshRows()
         } else if (!row.chosen) {
             state = QStringLiteral("ei tuoda");
         } else if (row.existingId != 0) {
-            state = qs(formatText(txt::kImpAlreadyThere, {row.existingName})) + QLatin1Char(' ') +
-                    (row.action == DuplicateAction::Update ? qs(txt::kImpUpdate) : qs(txt::kImpSkip));
+            // What happens to the row, not the choice's own wording ("ohita" read as an order).
+            state = QStringLiteral("Jo rekisterissä: %1 – %2")
+                        .arg(qs(row.existingName),
+                             row.action == DuplicateAction::Update ? QStringLiteral("tiedot päivitetään")
+                                                                   : QStringLiteral("ohitetaan"));
             colour = duplicateColour;
         } else {
             state = QStringLiteral("lisätään");
@@ -288,12 +351,12 @@ void CPersonImportDialog::refreshRows()
             choose->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             choose->setCheckState(row.chosen ? Qt::Checked : Qt::Unchecked);
         }
-        grid_->setItem(r + 1, kChooseColumn, choose);
+        grid_->setItem(r, kChooseColumn, choose);
         auto* stateItem = new QTableWidgetItem(state);
         stateItem->setToolTip(state);
-        grid_->setItem(r + 1, kStateColumn, stateItem);
+        grid_->setItem(r, kStateColumn, stateItem);
         for (int c = 0; c < grid_->columnCount(); ++c)
-            if (QTableWidgetItem* it = grid_->item(r + 1, c))
+            if (QTableWidgetItem* it = grid_->item(r, c))
                 it->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
     }
     filling_ = false;

@@ -47,9 +47,13 @@ public:
     // "Tuo": the problems asked about, the backup offered, the rows stored and saved.
     bool runImport();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void fill();
     void refreshRows();
+    void alignFields();
     void refreshSummary();
 
     CKelvoDoc& doc_;
@@ -62,6 +66,7 @@ private:
     QRadioButton* skip_ = nullptr;
     QRadioButton* update_ = nullptr;
     QCheckBox* newPublisher_ = nullptr;
+    QTableWidget* fields_ = nullptr; // the field choosers, one row above the grid
     QTableWidget* grid_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* import_ = nullptr;
