@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace kelvo {
 
 namespace {
@@ -87,6 +89,10 @@ CFirstStartWizard::CFirstStartWizard(CKelvoDoc& doc, CPrompter& prompter, const 
                     c->setFocus();
     });
     connect(this, &QWizard::helpRequested, this, [this] { showHelpFor(this); });
+    // Tab as the buttons stand: Ohje at the left, then the others.
+    const WizardButton order[] = {HelpButton, BackButton, NextButton, CommitButton, FinishButton, CancelButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(button(order[i - 1]), button(order[i]));
     resize(720, 520);
 }
 

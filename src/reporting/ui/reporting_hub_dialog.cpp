@@ -241,6 +241,10 @@ void CReportingHubDialog::refresh()
     setWindowTitle(qtText(hub_.title()));
     lastEntered_->setText(qtText(hub_.lastEnteredName()));
     fileLabel_->setText(qtText(hub_.fileLabel()));
+    // A screen reader says "(.csv)" alone for the button: it is named with the line it ends.
+    const QString from = fileLabel_->text().remove(QStringLiteral("->")).trimmed();
+    xml_->setAccessibleName(from + QStringLiteral(", XML-tiedosto"));
+    csv_->setAccessibleName(from + QStringLiteral(", CSV-tiedosto"));
     closeMonth_->setText(qtText(hub_.closeButtonText()));
     grid_->setGrid(hub_.grid());
 }
