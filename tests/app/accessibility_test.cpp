@@ -220,9 +220,7 @@ const QStringList kKnownTabFaults = {
     QStringLiteral("xml-export: after QRadioButton"),
     QStringLiteral("xml-import: after QListWidget"),
 };
-const QStringList kKnownLargeTextFaults = {
-    QStringLiteral("person-import at 200 %: the window needs"),
-};
+const QStringList kKnownLargeTextFaults = {};
 
 } // namespace
 

@@ -79,19 +79,11 @@ CPersonImportDialog::CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, st
     sourceRow->addWidget(source_, 1);
     lay->addLayout(sourceRow);
 
+    // Two rows, so that the window fits a small screen with large text.
     auto* options = new QHBoxLayout;
     header_ = new QCheckBox(QStringLiteral("&Ensimmäinen rivi on otsikkorivi"), this);
     header_->setObjectName(QStringLiteral("header-row"));
     options->addWidget(header_);
-    options->addSpacing(16);
-    options->addWidget(new QLabel(QStringLiteral("Henkilö on jo rekisterissä:"), this));
-    skip_ = new QRadioButton(QStringLiteral("&ohita"), this);
-    skip_->setObjectName(QStringLiteral("duplicates-skip"));
-    update_ = new QRadioButton(QStringLiteral("päivitä t&iedot"), this);
-    update_->setObjectName(QStringLiteral("duplicates-update"));
-    skip_->setChecked(true);
-    options->addWidget(skip_);
-    options->addWidget(update_);
     options->addSpacing(16);
     newPublisher_ = new QCheckBox(QStringLiteral("&Uusille tila \"Uusi julistaja\""), this);
     newPublisher_->setObjectName(QStringLiteral("new-publisher"));
@@ -99,6 +91,17 @@ CPersonImportDialog::CPersonImportDialog(CKelvoDoc& doc, CPrompter& prompter, st
     options->addWidget(newPublisher_);
     options->addStretch(1);
     lay->addLayout(options);
+    auto* duplicates = new QHBoxLayout;
+    duplicates->addWidget(new QLabel(QStringLiteral("Henkilö on jo rekisterissä:"), this));
+    skip_ = new QRadioButton(QStringLiteral("&ohita"), this);
+    skip_->setObjectName(QStringLiteral("duplicates-skip"));
+    update_ = new QRadioButton(QStringLiteral("päivitä t&iedot"), this);
+    update_->setObjectName(QStringLiteral("duplicates-update"));
+    skip_->setChecked(true);
+    duplicates->addWidget(skip_);
+    duplicates->addWidget(update_);
+    duplicates->addStretch(1);
+    lay->addLayout(duplicates);
 
     // The field choosers stand in a row of their own above the rows, so that they stay in sight
     // while the rows scroll; the grid's column widths and horizontal scrolling lead it.
