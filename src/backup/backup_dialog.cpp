@@ -2,6 +2,7 @@
 
 #include "backup/backup_strings.hpp"
 #include "backup/encrypted_backup.hpp"
+#include "backup/first_start.hpp"
 #include "base/codec.hpp"
 #include "base/format.hpp"
 #include "store/calendar.hpp"
@@ -373,7 +374,9 @@ std::string CBackupDialogModel::restoreQuestion() const
 {
     if (source_ == Source::Undo)
         return formatText(txt::kUndoQuestion, {sourceTimeText()});
-    return formatText(txt::kRestoreQuestion, {sourceTimeText(), sourceFolder().string()});
+    // Into a folder without data (the first start) nothing is replaced: saying otherwise misleads.
+    return formatText(holdsDataSet(dataFolder()) ? txt::kRestoreQuestion : txt::kRestoreIntoEmptyQuestion,
+                      {sourceTimeText(), sourceFolder().string()});
 }
 
 CDateTime CBackupDialogModel::now() const { return localNow(doc_.today()); }

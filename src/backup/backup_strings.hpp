@@ -98,6 +98,8 @@ inline constexpr std::string_view kArchiveLabel = "%1 (kuukausiarkisto)";
 inline constexpr std::string_view kRestoreQuestion =
     "Palautetaanko varmuuskopio %1?\n\n%2\n\nNykyiset tiedot siirretään kumoamiskansioon, josta "
     "”Kumoa viimeisin palautus” tuo ne takaisin.";
+inline constexpr std::string_view kRestoreIntoEmptyQuestion =
+    "Palautetaanko varmuuskopio %1?\n\n%2\n\nTietokansiossa ei ole vielä tietoja, joten mitään ei korvata.";
 inline constexpr std::string_view kUndoQuestion =
     "Kumotaanko viimeisin palautus?\n\nTiedot palautetaan sellaisiksi kuin ne olivat ennen palautusta (%1). "
     "Nykyiset tiedot siirretään kumoamiskansioon, josta uusi ”Kumoa viimeisin palautus” tuo ne takaisin.";

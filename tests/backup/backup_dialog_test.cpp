@@ -87,3 +87,24 @@ TEST_F(BackupDialogTest, RestoreAndUndoAskFirst)
     EXPECT_EQ(model.ok(prompter, model.now()), CBackupDialogModel::OkResult::Close);
     EXPECT_EQ(model.outcomeText(), "Viimeisin palautus kumottiin.");
 }
+
+// Into a data folder without data (the first start restores into an empty one) nothing is
+// replaced, and the question says so instead of promising an undo of data that is not there.
+TEST_F(BackupDialogTest, RestoreIntoAFolderWithoutDataSaysNothingIsReplaced)
+{
+    auto doc = openDataSet();
+    ASSERT_TRUE(doc);
+    const auto made = makeBackup(*doc, dest.path(), {today, 0, 27});
+    ASSERT_TRUE(made.ok);
+    std::filesystem::remove(dir.path() / "tdat9.bin");
+    CBackupDialogModel model(*doc, CBackupDialogModel::Mode::Restore);
+    model.setSource(CBackupDialogModel::Source::Browse);
+    model.browse(made.folder);
+    prompter.questions.clear();
+    EXPECT_EQ(model.ok(prompter, model.now()), CBackupDialogModel::OkResult::Stay);
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    const std::string& q = prompter.questions[0];
+    EXPECT_EQ(q.rfind("Palautetaanko varmuuskopio", 0), 0u) << q;
+    EXPECT_NE(q.find("ei ole vielä tietoja"), std::string::npos) << q;
+    EXPECT_EQ(q.find("kumoamiskansioon"), std::string::npos) << q;
+}
