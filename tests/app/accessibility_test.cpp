@@ -204,21 +204,12 @@ void expectNone(const QStringList& faults, const QStringList& known = {})
     QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(unexpected.size())));
 }
 
-// Found by the checks below and not mended yet. Tab: where the window's order follows the task
-// rather than the page (two lists, then the buttons between them; the reporting hub's list, OK
-// and Valmis first, for entering reports quickly), or where the rule reads a button beside a
-// list's heading before the list (household, group members), the order may be defensible; each
-// is to be looked at with the people who use it.
+// Found by the checks below and not mended yet. Tab: in these two the rule reads a button that
+// stands beside a list's heading before the list, where a reader takes the column first; the
+// rule, not the window, is to be mended.
 const QStringList kKnownTabFaults = {
-    QStringLiteral("reporting-hub: after QPushButton \"(.csv)\" Tab goes to QPushButton \"OK\""),
-    QStringLiteral("csv-mapping: after QListWidget"),
-    QStringLiteral("csv-names: after QListWidget"),
     QStringLiteral("household: after QPushButton \"Lisää jäsen\""),
-    QStringLiteral("aux-pioneers: after QListWidget"),
-    QStringLiteral("pioneers: after QListWidget"),
     QStringLiteral("group-members: after QCheckBox"),
-    QStringLiteral("xml-export: after QRadioButton"),
-    QStringLiteral("xml-import: after QListWidget"),
 };
 const QStringList kKnownLargeTextFaults = {};
 

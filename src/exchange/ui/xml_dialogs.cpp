@@ -113,10 +113,11 @@ CPersonChooserWidget::CPersonChooserWidget(CPersonChooser& chooser, QWidget* par
     });
     connect(available_, &QListWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
     connect(chosen_, &QListWidget::itemDoubleClicked, this, [this] { unchooseSelected(); });
-    setTabOrder(available_, choose_);
+    // Tab as the screen reads: "Valitut" at the left, the buttons, then "Henkilöt".
+    setTabOrder(chosen_, choose_);
     setTabOrder(choose_, unchoose_);
     setTabOrder(unchoose_, all_);
-    setTabOrder(all_, chosen_);
+    setTabOrder(all_, available_);
     refresh();
 }
 

@@ -256,7 +256,6 @@ CMovedDialog::CMovedDialog(CKelvoDoc& doc, QWidget* parent) : QDialog(parent), d
     name_ = new QLabel(this);
     name_->setMinimumWidth(180);
     name_->setWordWrap(true);
-    name_->setWordWrap(true);
     action_ = plainButton(QString(), this);
     undo_ = plainButton(qs(txt::kUndoMove), this);
     middle->addWidget(name_);
@@ -431,7 +430,6 @@ CPioneerListDialog::CPioneerListDialog(CKelvoDoc& doc, PioneerKind kind, QWidget
     name_ = new QLabel(this);
     name_->setWordWrap(true);
     name_->setMinimumWidth(170);
-    name_->setWordWrap(true);
     action_ = plainButton(QString(), this);
     middle->addStretch(1);
     middle->addWidget(name_);
@@ -443,6 +441,10 @@ CPioneerListDialog::CPioneerListDialog(CKelvoDoc& doc, PioneerKind kind, QWidget
     lists->addLayout(middle, 2);
     lists->addWidget(rightBox, 3);
     layout->addLayout(lists);
+    // Tab as the columns stand: the left list, the buttons between, then the right list.
+    setTabOrder(left_, action_);
+    setTabOrder(action_, done);
+    setTabOrder(done, right_);
 
     connect(years_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (syncing_)

@@ -88,6 +88,13 @@ CMappingButtons layoutMappingStep(QDialog* dialog, QWidget* leftCaption, QListWi
     auto* layout = new QVBoxLayout(dialog);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    // The lists come from the caller, made before the buttons: Tab is set to read across.
+    QWidget::setTabOrder(left, b.map);
+    QWidget::setTabOrder(b.map, b.remove);
+    QWidget::setTabOrder(b.remove, right);
+    QWidget::setTabOrder(right, option);
+    QWidget::setTabOrder(option, b.proceed);
+    QWidget::setTabOrder(b.proceed, cancel);
     return b;
 }
 

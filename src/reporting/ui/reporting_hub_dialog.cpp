@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace kelvo {
 
 // ---------------------------------------------------------------------------------------------
@@ -179,12 +181,11 @@ CReportingHubDialog::CReportingHubDialog(CKelvoDoc& doc, CPrompter& prompter, QW
     layout->addSpacing(6);
     layout->addLayout(right, 0);
 
-    setTabOrder(list_, ok_);
-    setTabOrder(ok_, done_);
-    setTabOrder(done_, closeMonth_);
-    setTabOrder(closeMonth_, groups_);
-    setTabOrder(groups_, onlyMissing_);
-    setTabOrder(onlyMissing_, list_);
+    // Tab as the screen reads: the left column, then the right one down to OK and Valmis.
+    QWidget* const order[] = {groups_, onlyMissing_, list_, collectionSave_, collectionImport_,
+                              xml_, csv_, closeMonth_, ok_, done_};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(groups_, &QComboBox::currentIndexChanged, this, [this](int g) {
         hub_.selectGroup(g);
