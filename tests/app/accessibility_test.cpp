@@ -79,7 +79,18 @@ QList<QWidget*> readingOrder(QList<QWidget*> fields, QWidget* win, const QList<Q
     // What a cut may not cross: every visible widget inside the block that does not hold it all.
     QList<QRect> obstacles;
     for (QWidget* w : all) {
-        const QRect r = rectIn(w, win);
+        QRect r = rectIn(w, win);
+        // A heading is read with what stands right below it: no cut between a list and its label.
+        if (qobject_cast<QLabel*>(w)) {
+            for (QWidget* below : all) {
+                const QRect b = rectIn(below, win);
+                if (below != w && !qobject_cast<QLabel*>(below) && b.top() >= r.bottom() && b.top() - r.bottom() <= 12
+                    && std::abs(b.left() - r.left()) <= 12) {
+                    r |= b;
+                    break;
+                }
+            }
+        }
         if (r.intersects(box) && !r.contains(box))
             obstacles << r.intersected(box);
     }
@@ -204,11 +215,11 @@ void expectNone(const QStringList& faults, const QStringList& known = {})
     QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(unexpected.size())));
 }
 
-// Found by the checks below and not mended yet. Tab: in these two the rule reads a button that
-// stands beside a list's heading before the list, where a reader takes the column first; the
-// rule, not the window, is to be mended.
+// Found by the checks below and not mended yet. Tab: in the group members window the rule reads
+// the filter box at the top of the right column before the button of the middle one, where a
+// reader (and Tab) takes the middle column first; the rule, not the window, is to be mended
+// (reading columns first is worse elsewhere).
 const QStringList kKnownTabFaults = {
-    QStringLiteral("household: after QPushButton \"Lisää jäsen\""),
     QStringLiteral("group-members: after QCheckBox"),
 };
 const QStringList kKnownLargeTextFaults = {};
