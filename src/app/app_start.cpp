@@ -2,11 +2,15 @@
 
 #include "base/file_io.hpp"
 #include "base/version.hpp"
+#include "backup/first_start.hpp"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace kelvo {
 
@@ -84,7 +88,7 @@ QString startVersionText()
 }
 
 QString resolveDataFolder(const QString& given, const QString& current, const QString& home,
-                          const QString& xdgDataHome, bool defaultFolder)
+                          const QString& xdgDataHome, bool defaultFolder, const QString& remembered)
 {
     if (!given.isEmpty())
         return QFileInfo(given).absoluteFilePath();
@@ -92,8 +96,32 @@ QString resolveDataFolder(const QString& given, const QString& current, const QS
         return QDir(current).absolutePath();
     const QString base = xdgDataHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".local/share")) : xdgDataHome;
     const QString folder = QDir(base).filePath(QStringLiteral("kelvo"));
+    if (!remembered.isEmpty() && !holdsDataSet(folder.toStdString()) && holdsDataSet(remembered.toStdString()))
+        return QFileInfo(remembered).absoluteFilePath();
     makePrivateFolders(folder.toStdString()); // it will hold personal data: owner only
     return folder;
+}
+
+namespace {
+
+const QString kRememberedKey = QStringLiteral("Aloitus/Tietokansio");
+
+// ~/.config/kelvo/kelvo.ini, apart from the data folder's own kelvo.ini.
+std::unique_ptr<QSettings> startSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kelvo"),
+                                       QStringLiteral("kelvo"));
+}
+
+} // namespace
+
+QString rememberedDataFolder() { return startSettings()->value(kRememberedKey).toString(); }
+
+void rememberDataFolder(const QString& folder)
+{
+    auto s = startSettings();
+    s->setValue(kRememberedKey, QFileInfo(folder).absoluteFilePath());
+    s->sync();
 }
 
 } // namespace kelvo

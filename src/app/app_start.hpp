@@ -28,9 +28,15 @@ QString startVersionText();
 
 // The data folder: the one given, else the current folder, except that the home folder (or
 // defaultFolder, as the desktop menu starts the program from wherever its launcher runs) means
-// $XDG_DATA_HOME/kelvo (created).
+// $XDG_DATA_HOME/kelvo (created), or `remembered` where that holds no data set and it does.
 QString resolveDataFolder(const QString& given, const QString& current, const QString& home,
-                          const QString& xdgDataHome, bool defaultFolder = false);
+                          const QString& xdgDataHome, bool defaultFolder = false, const QString& remembered = {});
+
+// The data folder the first-start assistant opened elsewhere (a folder used where it is, the
+// demo), kept in ~/.config/kelvo/kelvo.ini: the next start without a folder opens it again
+// instead of the empty default one. Empty when there is none.
+QString rememberedDataFolder();
+void rememberDataFolder(const QString& folder);
 
 // The desktop's icon theme where it has one, Breeze for what it lacks (and where none is set,
 // as on a bare X server).

@@ -188,8 +188,8 @@ QWizardPage* CFirstStartWizard::makeOpenFolderPage()
     inPlace_ = new QRadioButton(QStringLiteral("Käytä kansiota sen &nykyisellä paikalla"), page);
     inPlace_->setObjectName(QStringLiteral("use-in-place"));
     lay->addWidget(inPlace_);
-    lay->addWidget(hint(QStringLiteral("Muutokset tallentuvat valittuun kansioon. Seuraavalla kerralla se avataan "
-                                       "käynnistämällä ohjelma komennolla kelvo KANSIO."),
+    lay->addWidget(hint(QStringLiteral("Muutokset tallentuvat valittuun kansioon. Ohjelma muistaa sen ja avaa sen "
+                                       "myös seuraavalla kerralla, niin kauan kuin oma tietokansio on tyhjä."),
                         page));
     copy_->setChecked(true);
     lay->addStretch(1);
@@ -212,6 +212,7 @@ bool CFirstStartWizard::finishOpenFolder()
         prompter_.message(check.problem, CPrompter::Icon::Warning);
         return false;
     }
+    inPlaceChosen_ = inPlace_->isChecked();
     if (inPlace_->isChecked()) {
         folderToOpen_ = QString::fromStdString(folder.string());
         return true;
@@ -418,6 +419,7 @@ bool CFirstStartWizard::finishDemo()
         return false;
     }
     folderToOpen_ = QString::fromStdString(folder.string());
+    inPlaceChosen_ = false;
     return true;
 }
 

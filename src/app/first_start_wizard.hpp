@@ -31,6 +31,9 @@ public:
     // where it is, or the demo's); empty when the data folder is used (it holds the data set now,
     // or nothing when the assistant was cancelled).
     QString folderToOpen() const { return folderToOpen_; }
+    // Whether that folder is the user's own data, used where it is (not the demo): the program
+    // opens it again at the next start.
+    bool usesFolderInPlace() const { return inPlaceChosen_; }
 
     // Tests replace the folder chooser.
     using FolderChooser = std::function<QString(QWidget* parent, const QString& start)>;
@@ -73,6 +76,7 @@ private:
     const CClock& clock_;
     QString home_;
     QString folderToOpen_;
+    bool inPlaceChosen_ = false;
     FolderChooser chooser_;
     bool restored_ = false;
 

@@ -172,7 +172,8 @@ int main(int argc, char** argv)
     }
 
     QString folder = resolveDataFolder(opt.dataFolder, QDir::currentPath(), QDir::homePath(),
-                                       qEnvironmentVariable("XDG_DATA_HOME"), opt.defaultFolder);
+                                       qEnvironmentVariable("XDG_DATA_HOME"), opt.defaultFolder,
+                                       oneWindow ? QString() : rememberedDataFolder());
     if (!QFileInfo(folder).isDir()) {
         QMessageBox::critical(nullptr, QStringLiteral("Kelvo"), QStringLiteral("Tietokansiota ei löydy: %1").arg(folder));
         return 1;
@@ -232,6 +233,7 @@ int main(int argc, char** argv)
 
     if (fresh && writable) {
         QString other;
+        bool inPlace = false;
         {
             CHelpKey help(helpFolder(QApplication::applicationDirPath()));
             CFirstStartWizard wizard(*doc, prompter, clock, QDir::homePath());
@@ -239,6 +241,7 @@ int main(int argc, char** argv)
             wizard.exec();
             prompter.setParent(nullptr);
             other = wizard.folderToOpen();
+            inPlace = wizard.usesFolderInPlace();
         }
         if (!other.isEmpty()) {
             // An existing folder used where it is, or the demo: its own lock and its own opening.
@@ -248,6 +251,8 @@ int main(int argc, char** argv)
             folder = QFileInfo(other).absoluteFilePath();
             if (!takeLock(folder.toStdString()) || !openDoc())
                 return 1;
+            if (inPlace) // the next start opens it again, not the empty default; never the demo
+                rememberDataFolder(folder);
         }
     }
 

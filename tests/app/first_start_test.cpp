@@ -159,6 +159,7 @@ private slots:
         t.wizard->useInPlaceChoice()->setChecked(true);
         QVERIFY(t.finish());
         QCOMPARE(t.wizard->folderToOpen(), qpath(there));
+        QVERIFY(t.wizard->usesFolderInPlace());
         QVERIFY(!holdsDataSet(t.data()));
     }
 
@@ -328,6 +329,7 @@ private slots:
         s.wizard->demoFolderField()->setText(qpath(s.home() / "Kelvo-esittely"));
         QVERIFY(s.finish());
         QCOMPARE(s.wizard->folderToOpen(), qpath(s.home() / "Kelvo-esittely"));
+        QVERIFY(!s.wizard->usesFolderInPlace()); // the demo is not opened again at the next start
         QVERIFY(holdsDataSet(s.home() / "Kelvo-esittely"));
         QVERIFY(!holdsDataSet(s.data()));
 

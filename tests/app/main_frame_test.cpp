@@ -256,6 +256,22 @@ private slots:
         QCOMPARE(resolveDataFolder({}, QStringLiteral("/"), home, xdg, true), xdg + QStringLiteral("/kelvo"));
         QCOMPARE(resolveDataFolder(other, QStringLiteral("/"), home, xdg, true), other);
         QVERIFY(QFileInfo(xdg + QStringLiteral("/kelvo")).isDir());
+        // A folder the first start opened elsewhere is opened again while the default holds no
+        // data set; a given folder, the current one and a default with data come first.
+        const QString elsewhere = QString::fromStdString((t.path() / "muualla").string());
+        QDir().mkpath(elsewhere);
+        QFile main(elsewhere + QStringLiteral("/tdat9.bin"));
+        QVERIFY(main.open(QIODevice::WriteOnly));
+        main.close();
+        const QString gone = QString::fromStdString((t.path() / "poistettu").string());
+        QCOMPARE(resolveDataFolder({}, home, home, xdg, false, elsewhere), elsewhere);
+        QCOMPARE(resolveDataFolder({}, home, home, xdg, false, gone), xdg + QStringLiteral("/kelvo"));
+        QCOMPARE(resolveDataFolder({}, other, home, xdg, false, elsewhere), other);
+        QCOMPARE(resolveDataFolder(other, home, home, xdg, false, elsewhere), other);
+        QFile own(xdg + QStringLiteral("/kelvo/tdat9.bin"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        QCOMPARE(resolveDataFolder({}, home, home, xdg, false, elsewhere), xdg + QStringLiteral("/kelvo"));
         QCOMPARE(QFile::permissions(xdg + QStringLiteral("/kelvo")) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions{});
     }

@@ -126,7 +126,8 @@ TEST(AgeFile, RefusesWrongPassphraseChangedAndCutFiles)
         age::Error expected;
     };
     const std::vector<Case> cases = {
-        {"byte of the salt", [](Bytes& f) { f[34] ^= 1; }, age::Error::WrongPassphrase},
+        // Another base64 letter: a flipped bit could make one that is none (the salt is random).
+        {"byte of the salt", [](Bytes& f) { f[34] = f[34] == 'A' ? 'B' : 'A'; }, age::Error::WrongPassphrase},
         {"header MAC", [&](Bytes& f) { f[payload - 5] = f[payload - 5] == 'A' ? 'B' : 'A'; }, age::Error::HeaderMac},
         {"payload nonce", [&](Bytes& f) { f[payload + 3] ^= 0x40; }, age::Error::Damaged},
         {"first chunk", [&](Bytes& f) { f[payload + 16 + 1000] ^= 1; }, age::Error::Damaged},
