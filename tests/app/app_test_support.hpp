@@ -27,6 +27,21 @@
 
 namespace kelvo::test {
 
+// A picture of `w` to look at, where KELVO_SCREENSHOTS (or KELVO_SHOTS) names a folder; a window
+// not shown yet is shown first.
+inline void shoot(QWidget* w, const QString& name)
+{
+    QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS");
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("KELVO_SHOTS");
+    if (folder.isEmpty())
+        return;
+    if (!w->isVisible())
+        w->show();
+    QApplication::processEvents();
+    w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 // A test that fails inside a script answering a modal dialog leaves the dialog open, and exec()
 // would wait for ever. This closes a modal dialog that has stayed up for `seconds`, so the run
 // ends with the failure reported instead of hanging.

@@ -33,12 +33,7 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-void shoot(QWidget* w, const QString& name)
-{
-    const QByteArray dir = qgetenv("KELVO_SHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::shoot;
 
 template <typename Dialog, typename Script>
 int runWith(Dialog& dlg, Script script)

@@ -40,12 +40,7 @@ int runWith(Dialog& dlg, Script script)
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Pictures to look at, when KELVO_SHOTS names a folder.
-void shoot(QWidget* w, const QString& name)
-{
-    const QByteArray dir = qgetenv("KELVO_SHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using test::shoot;
 
 QMenu* fileMenu(QMainWindow* frame)
 {

@@ -39,14 +39,7 @@ std::string readAll(const fs::path& p)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void shoot(QWidget* w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QApplication::processEvents();
-    w->grab().save(folder + "/" + name + ".png");
-}
+using test::shoot;
 
 // An empty data folder opened as the program opens it at a first start, and the assistant over it.
 struct CFreshStart {

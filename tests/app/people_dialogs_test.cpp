@@ -44,14 +44,7 @@ using test::onNextModal;
 
 QString shotFolder() { return qEnvironmentVariable("KELVO_SCREENSHOTS"); }
 
-void shoot(QWidget* w, const QString& name)
-{
-    if (shotFolder().isEmpty())
-        return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(shotFolder() + "/" + name + ".png");
-}
+using test::shoot;
 
 } // namespace
 

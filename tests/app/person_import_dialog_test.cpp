@@ -24,15 +24,7 @@ using namespace kelvo;
 
 namespace {
 
-void shoot(QWidget* w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(folder + "/" + name + ".png");
-}
+using test::shoot;
 
 // A congregation's spreadsheet saved as CSV in Windows-1252 (ä = E4, ö = F6, Ö = D6), semicolons,
 // CR LF, a header row: 150 persons, of whom the first two are already in doc's register (their

@@ -29,15 +29,7 @@ struct CXmlFixture : test::CDemoFixture {
 
 using test::onNextModal;
 
-void shoot(QWidget* w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KELVO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(folder + "/" + name + ".png");
-}
+using test::shoot;
 
 } // namespace
 
