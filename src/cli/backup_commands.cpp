@@ -17,14 +17,6 @@ namespace kelvo::cli {
 
 namespace {
 
-int fail(CCommandContext& ctx, const std::string& what, size_t messagesFrom)
-{
-    ctx.err << "kelvo-cli: " << what << "\n";
-    for (size_t i = messagesFrom; i < ctx.prompter.messages.size(); ++i)
-        ctx.err << "  " << ctx.prompter.messages[i] << "\n";
-    return 2;
-}
-
 // The passphrase of encrypted backups: --passphrase-file (its first line) or KELVO_BACKUP_PASSPHRASE;
 // never an option of its own, which would show in the process list. nullopt with why when none.
 std::optional<std::string> backupPassphrase(const std::string& file, std::string& why)
@@ -111,24 +103,24 @@ int runRestore(CCommandContext& ctx, const CRestoreArgs& o)
     const fs::path data = ctx.doc.folder().root();
     const int ways = (o.from.empty() ? 0 : 1) + (o.latest ? 1 : 0) + (o.undo ? 1 : 0);
     if (ways != 1)
-        return fail(ctx, "restore wants exactly one of --from DIR, --latest or --undo", before);
+        return failWithMessages(ctx, "restore wants exactly one of --from DIR, --latest or --undo", before);
     if (ctx.doc.previousMonthView())
-        return fail(ctx, "restore is not available in the previous-month view", before);
+        return failWithMessages(ctx, "restore is not available in the previous-month view", before);
 
     fs::path source;
     if (!o.from.empty() && isEncryptedBackupFile(o.from)) {
         std::string why;
         const auto pass = backupPassphrase(o.passphraseFile, why);
         if (!pass)
-            return fail(ctx, why, before);
+            return failWithMessages(ctx, why, before);
         CRestorePrompter prompter(ctx.prompter, o.sourcePassword);
         const CRestoreResult res = restoreEncryptedBackup(ctx.doc, fs::absolute(o.from), *pass, prompter);
         if (res.outcome == CRestoreResult::Outcome::Cancelled)
-            return fail(ctx, prompter.asked ? "varmuuskopion tiedot on suojattu salasanalla; anna se valinnalla --source-password"
+            return failWithMessages(ctx, prompter.asked ? "varmuuskopion tiedot on suojattu salasanalla; anna se valinnalla --source-password"
                                             : "palautus peruttiin",
                         before);
         if (!res.ok())
-            return fail(ctx, res.message, before);
+            return failWithMessages(ctx, res.message, before);
         Json j{{"source", res.source.string()}, {"restored", res.restored}, {"undo", false}};
         if (!res.message.empty())
             j["warning"] = res.message;
@@ -139,12 +131,12 @@ int runRestore(CCommandContext& ctx, const CRestoreArgs& o)
         source = o.from;
         std::error_code ec;
         if (!fs::is_directory(source, ec))
-            return fail(ctx, "no such folder: " + o.from, before);
+            return failWithMessages(ctx, "no such folder: " + o.from, before);
         // Browsing a folder that is not itself a backup takes its newest backup subfolder.
         if (!isBackupFolder(source)) {
             const auto subs = backupSubfolders(source);
             if (subs.empty())
-                return fail(ctx, o.from + " is neither a backup folder (Kv9_…) nor holds one", before);
+                return failWithMessages(ctx, o.from + " is neither a backup folder (Kv9_…) nor holds one", before);
             source = subs.front();
         }
     } else if (o.latest) {
@@ -152,11 +144,11 @@ int runRestore(CCommandContext& ctx, const CRestoreArgs& o)
         h.load(findInFolder(data, kBackupHistoryFile));
         const auto valid = h.validEntries();
         if (valid.empty())
-            return fail(ctx, "the backup history has no valid entry", before);
+            return failWithMessages(ctx, "the backup history has no valid entry", before);
         source = h.entries()[static_cast<size_t>(valid.front())].path;
     } else {
         if (!undoAvailable(data))
-            return fail(ctx, "there is no restore to undo", before);
+            return failWithMessages(ctx, "there is no restore to undo", before);
         source = undoFolder(data);
     }
 
@@ -165,13 +157,13 @@ int runRestore(CCommandContext& ctx, const CRestoreArgs& o)
     options.allowMissing = o.allowMissing;
     const CRestoreResult res = restoreDataSet(ctx.doc, source, prompter, {}, options);
     if (res.outcome == CRestoreResult::Outcome::Cancelled)
-        return fail(ctx, prompter.asked ? (o.sourcePassword ? "wrong --source-password for the backup"
+        return failWithMessages(ctx, prompter.asked ? (o.sourcePassword ? "wrong --source-password for the backup"
                                                            : "the backup is protected by a password; give it with "
                                                              "--source-password")
                                         : "the restore was cancelled",
                     before);
     if (!res.ok())
-        return fail(ctx, res.lacking.empty() ? res.message
+        return failWithMessages(ctx, res.lacking.empty() ? res.message
                                              : res.message + "\n(--allow-missing restores it all the same)",
                     before);
     Json j;
@@ -229,7 +221,7 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                        if (!verifyPass->empty() || std::getenv("KELVO_BACKUP_PASSPHRASE"))
                            pass = backupPassphrase(*verifyPass, why);
                        if (!why.empty())
-                           return *subStatus = fail(ctx, why, ctx.prompter.messages.size());
+                           return *subStatus = failWithMessages(ctx, why, ctx.prompter.messages.size());
                        Json list = Json::array();
                        bool damaged = false;
                        for (const auto& t : targets) {
@@ -251,7 +243,7 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
     out.push_back({autoCmd, [autoTo, autoPass, subStatus](CCommandContext& ctx) {
                        const size_t before = ctx.prompter.messages.size();
                        if (ctx.doc.previousMonthView())
-                           return *subStatus = fail(ctx, "varmuuskopiointi ei ole käytettävissä aiemman kuukauden näkymässä", before);
+                           return *subStatus = failWithMessages(ctx, "varmuuskopiointi ei ole käytettävissä aiemman kuukauden näkymässä", before);
                        const auto settings = readAutoBackupSettings(ctx.doc.profile());
                        std::optional<std::string> pass;
                        if (settings.encrypt) {
@@ -272,7 +264,7 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                            j["message"] = res.message;
                        printJson(ctx.out, j);
                        if (!res.ok)
-                           return *subStatus = fail(ctx, res.message.empty() ? res.verify.detail : res.message, before);
+                           return *subStatus = failWithMessages(ctx, res.message.empty() ? res.verify.detail : res.message, before);
                        return *subStatus = 0;
                    }});
     auto* history = backup->add_subcommand("history", "The valid backups of buhist.dat, newest first");
@@ -292,23 +284,23 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                            return *subStatus; // the subcommand has run
                        const size_t before = ctx.prompter.messages.size();
                        if (to->empty())
-                           return fail(ctx, "backup wants --to DIR (or: backup history)", before);
+                           return failWithMessages(ctx, "backup wants --to DIR (or: backup history)", before);
                        std::error_code ec;
                        if (!fs::is_directory(*to, ec))
-                           return fail(ctx, "no such folder: " + *to, before);
+                           return failWithMessages(ctx, "no such folder: " + *to, before);
                        if (isBackupFolder(*to))
-                           return fail(ctx, *to + " is itself a backup folder; choose another destination", before);
+                           return failWithMessages(ctx, *to + " is itself a backup folder; choose another destination", before);
                        if (ctx.doc.previousMonthView())
-                           return fail(ctx, "backup is not available in the previous-month view", before);
+                           return failWithMessages(ctx, "backup is not available in the previous-month view", before);
                        const CDateTime now = cliNow(ctx.doc);
                        if (*encrypt) {
                            std::string why;
                            const auto pass = backupPassphrase(*passFile, why);
                            if (!pass)
-                               return fail(ctx, why, before);
+                               return failWithMessages(ctx, why, before);
                            const auto res = makeEncryptedBackup(ctx.doc, fs::absolute(*to, ec), now, *pass);
                            if (!res.ok)
-                               return fail(ctx, res.message, before);
+                               return failWithMessages(ctx, res.message, before);
                            Json j{{"path", res.file.string()}, {"history", res.historyRecorded},
                                   {"as_on_disk", res.asOnDisk}, {"encrypted", true}};
                            j["files"] = res.copied;
@@ -319,7 +311,7 @@ void registerBackupCommands(CLI::App& app, std::vector<CCommand>& out)
                        }
                        const CBackupResult res = makeBackup(ctx.doc, fs::absolute(*to, ec), now);
                        if (!res.ok)
-                           return fail(ctx, res.message, before);
+                           return failWithMessages(ctx, res.message, before);
                        Json j{{"path", res.folder.string()}, {"history", res.historyRecorded},
                               {"as_on_disk", res.asOnDisk}};
                        j["files"] = res.copied;

@@ -1,6 +1,7 @@
 #include "cli/cli.hpp"
 
 #include "base/platform.hpp"
+#include "backup/backup_rules.hpp"
 #include "base/version.hpp"
 #include "cli/cli_prompter.hpp"
 #include "cli/commands.hpp"
@@ -79,6 +80,27 @@ int saveOrFail(CCommandContext& ctx)
     for (size_t i = before; i < ctx.prompter.messages.size(); ++i)
         ctx.err << "  " << ctx.prompter.messages[i] << "\n";
     return 2;
+}
+
+int failWithMessages(CCommandContext& ctx, const std::string& what, size_t messagesFrom)
+{
+    ctx.err << "kelvo-cli: " << what << "\n";
+    for (size_t i = messagesFrom; i < ctx.prompter.messages.size(); ++i)
+        ctx.err << "  " << ctx.prompter.messages[i] << "\n";
+    return 2;
+}
+
+std::string backupBeforeImport(CCommandContext& ctx, const std::filesystem::path& destination)
+{
+    if (!ctx.doc.saveAll())
+        return "saving before the backup failed; nothing was imported";
+    const CFixedClock clock(ctx.doc.today());
+    const CBackupResult b = makeBackup(ctx.doc, destination, localNow(clock));
+    if (!b.ok) {
+        ctx.prompter.message(b.message, CPrompter::Icon::Warning);
+        return "the backup failed; nothing was imported";
+    }
+    return {};
 }
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -65,5 +66,12 @@ void printJson(std::ostream& out, const Json& j);
 
 // Saves as the save command does; on failure writes the messages to err and returns 2.
 int saveOrFail(CCommandContext& ctx);
+
+// Writes "kelvo-cli: what" and the program's messages from messagesFrom on to err; returns 2.
+int failWithMessages(CCommandContext& ctx, const std::string& what, size_t messagesFrom);
+
+// An import's --backup-to: saves, then backs the data set up into `destination`. Empty when done,
+// else why nothing may be imported (the backup's own reason is among the messages).
+std::string backupBeforeImport(CCommandContext& ctx, const std::filesystem::path& destination);
 
 } // namespace kelvo::cli

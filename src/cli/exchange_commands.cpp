@@ -1,7 +1,6 @@
 // kelvo-cli: export xml, import xml.
 #include "cli/commands.hpp"
 
-#include "backup/backup_rules.hpp"
 #include "base/codec.hpp"
 #include "exchange/xml_export.hpp"
 #include "exchange/xml_import.hpp"
@@ -12,14 +11,6 @@
 namespace kelvo::cli {
 
 namespace {
-
-int fail(CCommandContext& ctx, const std::string& what, size_t messagesFrom)
-{
-    ctx.err << "kelvo-cli: " << what << "\n";
-    for (size_t i = messagesFrom; i < ctx.prompter.messages.size(); ++i)
-        ctx.err << "  " << ctx.prompter.messages[i] << "\n";
-    return 2;
-}
 
 struct CExportXmlOptions {
     std::string list = "active";
@@ -56,16 +47,16 @@ int runExportXml(CCommandContext& ctx, const CExportXmlOptions& o)
         for (int id : o.ids) {
             const int i = ctx.doc.indexOfId(static_cast<uint16_t>(id));
             if (i == 0 || ctx.doc.record(i).list() != kind)
-                return fail(ctx, "no person with id " + std::to_string(id) + " on the " + o.list + " list", before);
+                return failWithMessages(ctx, "no person with id " + std::to_string(id) + " on the " + o.list + " list", before);
             indexes.push_back(i);
         }
     }
     if (indexes.empty())
-        return fail(ctx, "the " + o.list + " list is empty; nothing was written", before);
+        return failWithMessages(ctx, "the " + o.list + " list is empty; nothing was written", before);
     const CXmlExportResult res = exportXml(ctx.doc, list, indexes, false, o.to);
     if (!res.ok) {
         ctx.prompter.message(res.message, CPrompter::Icon::Warning);
-        return fail(ctx, "the XML file could not be written", before);
+        return failWithMessages(ctx, "the XML file could not be written", before);
     }
     printJson(ctx.out, Json{{"path", res.path.string()}, {"count", indexes.size()}});
     return 0;
@@ -75,19 +66,19 @@ int runImportXml(CCommandContext& ctx, const CImportXmlOptions& o)
 {
     const size_t before = ctx.prompter.messages.size();
     if (o.update && o.create)
-        return fail(ctx, "give --update or --create, not both", before);
+        return failWithMessages(ctx, "give --update or --create, not both", before);
     if (ctx.doc.previousMonthView() || ctx.doc.readOnly())
-        return fail(ctx, "the data set is open read-only; nothing was imported", before);
+        return failWithMessages(ctx, "the data set is open read-only; nothing was imported", before);
     const auto bytes = readFile(o.file, 64ull * 1024 * 1024);
     if (!bytes)
-        return fail(ctx, "cannot read " + o.file, before);
+        return failWithMessages(ctx, "cannot read " + o.file, before);
     if (bytes->fileSize > bytes->data.size())
-        return fail(ctx, o.file + " is too large", before);
+        return failWithMessages(ctx, o.file + " is too large", before);
     const std::string text(bytes->data.begin(), bytes->data.end());
     CXmlReadResult read = readPubList(text);
     if (!read.file) {
         ctx.prompter.message(refusedMessage(read, o.file), CPrompter::Icon::Warning);
-        return fail(ctx, "the XML file was not imported", before);
+        return failWithMessages(ctx, "the XML file was not imported", before);
     }
     CXmlImportModel model(ctx.doc, std::move(*read.file));
     std::vector<int> positions;
@@ -102,26 +93,19 @@ int runImportXml(CCommandContext& ctx, const CImportXmlOptions& o)
                 return t == std::to_string(id);
             });
             if (it == pubs.end())
-                return fail(ctx, "the file has no person with id " + std::to_string(id), before);
+                return failWithMessages(ctx, "the file has no person with id " + std::to_string(id), before);
             positions.push_back(static_cast<int>(it - pubs.begin()));
         }
     }
     model.chooser().choose(positions);
     model.setUpdate(!o.create);
 
-    if (!o.backupTo.empty()) {
-        if (!ctx.doc.saveAll())
-            return fail(ctx, "saving before the backup failed; nothing was imported", before);
-        const CFixedClock clock(ctx.doc.today());
-        const CBackupResult b = makeBackup(ctx.doc, o.backupTo, localNow(clock));
-        if (!b.ok) {
-            ctx.prompter.message(b.message, CPrompter::Icon::Warning);
-            return fail(ctx, "the backup failed; nothing was imported", before);
-        }
-    }
+    if (!o.backupTo.empty())
+        if (const std::string why = backupBeforeImport(ctx, o.backupTo); !why.empty())
+            return failWithMessages(ctx, why, before);
     const CXmlImportResult res = model.run();
     if (!res.ok)
-        return fail(ctx, "nothing was imported", before);
+        return failWithMessages(ctx, "nothing was imported", before);
     if (const int status = saveOrFail(ctx); status != 0)
         return status;
     Json messages = Json::array();

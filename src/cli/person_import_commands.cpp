@@ -1,7 +1,6 @@
 // kelvo-cli: import persons (a table of persons from a CSV/TSV file).
 #include "cli/commands.hpp"
 
-#include "backup/backup_rules.hpp"
 #include "base/file_io.hpp"
 #include "people/person_import.hpp"
 
@@ -22,14 +21,6 @@ struct CImportPersonsOptions {
     bool newPublisher = false;
     std::string backupTo;
 };
-
-int fail(CCommandContext& ctx, const std::string& what, size_t messagesFrom)
-{
-    ctx.err << "kelvo-cli: " << what << "\n";
-    for (size_t i = messagesFrom; i < ctx.prompter.messages.size(); ++i)
-        ctx.err << "  " << ctx.prompter.messages[i] << "\n";
-    return 2;
-}
 
 std::optional<PersonField> fieldNamed(const std::string& name)
 {
@@ -72,12 +63,12 @@ int runImportPersons(CCommandContext& ctx, const CImportPersonsOptions& o)
     }
     const auto bytes = readFile(o.file, kTableMaxBytes + 1);
     if (!bytes)
-        return fail(ctx, "cannot read " + o.file, before);
+        return failWithMessages(ctx, "cannot read " + o.file, before);
     // A file beyond the limit was read one byte past it, which the reader refuses with its message.
     CPersonTable table = readPersonTable(
         std::string_view(reinterpret_cast<const char*>(bytes->data.data()), bytes->data.size()), encoding);
     if (!table.ok)
-        return fail(ctx, o.file + ": " + table.error, before);
+        return failWithMessages(ctx, o.file + ": " + table.error, before);
     // --map COLUMN=FIELD: the column by its number (1-based) or its header text.
     for (const std::string& m : o.map) {
         const size_t eq = m.find('=');
@@ -122,31 +113,24 @@ int runImportPersons(CCommandContext& ctx, const CImportPersonsOptions& o)
     }
     if (const std::string p = model.tableProblem(); !p.empty()) {
         printJson(ctx.out, out);
-        return fail(ctx, p, before);
+        return failWithMessages(ctx, p, before);
     }
     if (model.withProblems() > 0 && !o.skipInvalid) {
         printJson(ctx.out, out);
-        return fail(ctx, std::to_string(model.withProblems()) +
+        return failWithMessages(ctx, std::to_string(model.withProblems()) +
                              " rows have problems; nothing was imported (see the rows above, or give --skip-invalid)",
                     before);
     }
     if (ctx.doc.previousMonthView() || ctx.doc.readOnly())
-        return fail(ctx, "the data set is open read-only; nothing was imported", before);
-    if (!o.backupTo.empty()) {
-        if (!ctx.doc.saveAll())
-            return fail(ctx, "saving before the backup failed; nothing was imported", before);
-        const CFixedClock clock(ctx.doc.today());
-        const CBackupResult b = makeBackup(ctx.doc, o.backupTo, localNow(clock));
-        if (!b.ok) {
-            ctx.prompter.message(b.message, CPrompter::Icon::Warning);
-            return fail(ctx, "the backup failed; nothing was imported", before);
-        }
-    }
+        return failWithMessages(ctx, "the data set is open read-only; nothing was imported", before);
+    if (!o.backupTo.empty())
+        if (const std::string why = backupBeforeImport(ctx, o.backupTo); !why.empty())
+            return failWithMessages(ctx, why, before);
     const CPersonImportResult res = model.run();
     if (!res.ok)
-        return fail(ctx, res.message, before);
+        return failWithMessages(ctx, res.message, before);
     if (res.added + res.updated > 0 && !res.saved)
-        return fail(ctx, "saving failed", before);
+        return failWithMessages(ctx, "saving failed", before);
     out["added"] = res.added;
     out["updated"] = res.updated;
     out["skipped"] = res.skipped;
